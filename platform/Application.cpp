@@ -1,0 +1,228 @@
+#include "platform/Application.h"
+
+#include "platform/Font.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <new>
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+std::string ApplicationTitleFromPath(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    QString title = QString::fromStdString(name);
+    if (title.isEmpty())
+        return {};
+    // The first character may be a surrogate pair; it stays as it is, whatever its size.
+    int first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
+    return (title.left(first) + title.mid(first).toLower()).toStdString();
+}
+
+std::string WithFullStop(const std::string& message)
+{
+    if (message.empty())
+        return message;
+    // The last character of UTF-8 text starts at the last byte that is not a continuation byte;
+    // every character beyond ASCII has a code above that of ".".
+    size_t last = message.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80)
+        --last;
+    unsigned char lead = static_cast<unsigned char>(message[last]);
+    if (lead >= 0x80 || lead > '.')
+        return message + ".";
+    return message;
+}
+
+std::string ExceptionMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return "Out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+// Keeps input away from disabled forms. A disabled form looks as it did (its controls are not
+// greyed out) but takes no clicks, no keys and no request to close from the window system.
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            break;
+        case QEvent::Close:
+            if (!event->spontaneous())
+                return false;
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType() || !Application)
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        for (TForm* form : Application->Forms()) {
+            if (form->Widget() == window)
+                return !form->Enabled();
+        }
+        return false;
+    }
+};
+
+TApplication::TApplication(int& argc, char** argv)
+    : m_argc(argc)
+    , m_argv(argv)
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    m_gate.reset();
+    m_qt.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (m_qt)
+        return;
+    m_qt = std::make_unique<QApplication>(m_argc, m_argv);
+    // The program ends when its main window closes, not when the last window happens to go.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_title = ApplicationTitleFromPath(QCoreApplication::applicationFilePath().toStdString());
+    QCoreApplication::setApplicationName(QString::fromStdString(m_title));
+    InstallFontSubstitutes();
+    m_gate = std::make_unique<InputGate>();
+    m_qt->installEventFilter(m_gate.get());
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form, TForm** reference)
+{
+    if (!m_mainForm)
+        m_mainForm = form.get();
+    m_forms.push_back({ std::move(form), reference });
+}
+
+std::vector<TForm*> TApplication::Forms() const
+{
+    std::vector<TForm*> forms;
+    for (const Entry& entry : m_forms)
+        forms.push_back(entry.form.get());
+    return forms;
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    QWidget* active = QApplication::activeWindow();
+    for (const Entry& entry : m_forms) {
+        if (entry.form->Widget() == active)
+            return entry.form.get();
+    }
+    return nullptr;
+}
+
+void TApplication::Run()
+{
+    m_terminated = false;
+    if (m_mainForm) {
+        m_mainForm->Show();
+        if (!m_terminated)
+            QApplication::exec();
+    }
+    DestroyForms();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::DestroyForms()
+{
+    while (!m_forms.empty()) {
+        Entry entry = std::move(m_forms.back());
+        m_forms.pop_back();
+        if (entry.form.get() == m_mainForm)
+            m_mainForm = nullptr;
+        entry.form.reset();
+        if (entry.reference)
+            *entry.reference = nullptr;
+    }
+    m_mainForm = nullptr;
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    std::string message = ExceptionMessage(error);
+    if (OnException)
+        OnException(WithFullStop(message));
+    else
+        ShowException(message);
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    TForm* previouslyActive = ActiveForm();
+    std::vector<TForm*> disabled;
+    for (TForm* form : Forms()) {
+        if (form->Enabled()) {
+            form->SetEnabled(false);
+            disabled.push_back(form);
+        }
+    }
+    QWidget* owner = previouslyActive && previouslyActive->Showing() ? previouslyActive->Widget() : nullptr;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
+        QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    for (TForm* form : disabled)
+        form->SetEnabled(true);
+    if (previouslyActive && previouslyActive->Showing()) {
+        previouslyActive->Widget()->activateWindow();
+    }
+}
+
+void TApplication::FormWindowStateChanged(TForm* form)
+{
+    if (m_changingWindowStates)
+        return;
+    m_changingWindowStates = true;
+    bool minimized = form->Widget()->isMinimized();
+    for (TForm* other : Forms()) {
+        if (other == form || !other->Showing())
+            continue;
+        if (minimized && !other->Widget()->isMinimized())
+            other->Widget()->showMinimized();
+        else if (!minimized && other->Widget()->isMinimized())
+            other->Widget()->showNormal();
+    }
+    m_changingWindowStates = false;
+}
+
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Form.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace platform {
+
+// The application title: the executable's file name without its folder and without everything
+// from the first dot of the name on, its first letter unchanged and the rest lower-cased.
+std::string ApplicationTitleFromPath(const std::string& path);
+
+// The text of the standard error box for a message: a full stop is appended when the message is
+// not empty and its last character has a code above that of ".".
+std::string WithFullStop(const std::string& message);
+
+// The application object: it creates the windows, runs the event loop and shows the standard
+// error box for every exception that no handler catches.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Starts the window system, the fonts the windows name and the title.
+    void Initialize();
+
+    // Creates a form; the first form created becomes the main window. The reference is set
+    // before the form is built and cleared when the form is destroyed.
+    template<class T>
+    void CreateForm(T*& reference)
+    {
+        reference = nullptr;
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        AddForm(std::move(form), reinterpret_cast<TForm**>(&reference));
+    }
+
+    // Shows the main window and dispatches events until it has been closed; then every form is
+    // destroyed.
+    void Run();
+    // Asks the event loop to stop, which ends Run.
+    void Terminate();
+    bool Terminated() const { return m_terminated; }
+    // Destroys every form, the last created first.
+    void DestroyForms();
+
+    TForm* MainForm() const { return m_mainForm; }
+    std::vector<TForm*> Forms() const;
+    // The form whose window is active, if any.
+    TForm* ActiveForm() const;
+    const std::string& Title() const { return m_title; }
+
+    // Takes an exception that escaped a handler. With OnException set, that hook gets the text
+    // the box would show; otherwise the standard error box shows it.
+    void HandleException(std::exception_ptr error);
+    // The standard error box: the text with its full stop, the application title, one OK button
+    // and the stop icon, modal to the whole program.
+    void ShowException(const std::string& message);
+    std::function<void(const std::string& text)> OnException;
+
+    // Minimizing any window of the program minimizes the whole program, and restoring one
+    // restores them all.
+    void FormWindowStateChanged(TForm* form);
+
+private:
+    void AddForm(std::unique_ptr<TForm> form, TForm** reference);
+
+    struct Entry {
+        std::unique_ptr<TForm> form;
+        TForm** reference;
+    };
+    int& m_argc;
+    char** m_argv;
+    std::unique_ptr<QApplication> m_qt;
+    std::unique_ptr<class InputGate> m_gate;
+    std::vector<Entry> m_forms;
+    TForm* m_mainForm = nullptr;
+    std::string m_title;
+    bool m_terminated = false;
+    bool m_changingWindowStates = false;
+};
+
+// The one application object of the program, set while a TApplication exists.
+extern TApplication* Application;
+
+// The message of a caught exception, as the error box shows it before the full stop.
+std::string ExceptionMessage(std::exception_ptr error);
+
+}

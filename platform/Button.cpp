@@ -1,0 +1,92 @@
+#include "platform/Button.h"
+
+#include "platform/Definition.h"
+#include "platform/Dispatch.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+class ButtonWidget : public QPushButton {
+public:
+    explicit ButtonWidget(TButton* owner)
+        : m_owner(owner)
+    {
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this] {
+            Dispatch([this] {
+                if (m_owner->OnClick)
+                    m_owner->OnClick();
+            });
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // A focused button presses itself on Enter, as it does on the space bar.
+        bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+private:
+    TButton* m_owner;
+};
+
+}
+
+TButton::TButton()
+    : TControl(new ButtonWidget(this))
+{
+}
+
+std::string TButton::Caption() const
+{
+    return static_cast<QPushButton*>(Widget())->text().toStdString();
+}
+
+void TButton::SetCaption(const std::string& caption)
+{
+    static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption));
+}
+
+void TButton::SetDefault(bool isDefault)
+{
+    m_default = isDefault;
+    // Qt draws the default button with its frame; the key itself is handled by the form.
+    static_cast<QPushButton*>(Widget())->setDefault(isDefault);
+}
+
+void TButton::Click()
+{
+    if (Enabled())
+        static_cast<QPushButton*>(Widget())->click();
+}
+
+void TButton::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Caption")
+        SetCaption(value.AsString());
+    else if (name == "Default")
+        SetDefault(value.AsBool());
+    else
+        TControl::SetProperty(name, value);
+}
+
+void TButton::SetEvent(const std::string& name, std::function<void()> handler)
+{
+    if (name == "OnClick")
+        OnClick = std::move(handler);
+    else
+        TControl::SetEvent(name, std::move(handler));
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Control.h"
+
+namespace platform {
+
+// A push button. The default button of a window is pressed by Enter wherever the focus is,
+// unless the focus is on another button or a control that takes Enter itself.
+class TButton : public TControl {
+public:
+    TButton();
+    const char* ClassName() const override { return "TButton"; }
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    bool Default() const { return m_default; }
+    void SetDefault(bool isDefault);
+
+    std::function<void()> OnClick;
+    // Presses the button as a click does: the click handler runs if the button is enabled.
+    void Click();
+
+    void SetProperty(const std::string& name, const DefinitionValue& value) override;
+    void SetEvent(const std::string& name, std::function<void()> handler) override;
+
+private:
+    bool m_default = false;
+};
+
+}

@@ -1,0 +1,49 @@
+#include "platform/Dispatch.h"
+
+#include "platform/Application.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <cstdio>
+
+namespace platform {
+
+void Dispatch(const std::function<void()>& call, Report report) noexcept
+{
+    try {
+        call();
+    } catch (...) {
+        ReportException(std::current_exception(), report);
+    }
+}
+
+static void HandOver(std::exception_ptr error) noexcept
+{
+    try {
+        if (Application)
+            Application->HandleException(error);
+        else
+            std::rethrow_exception(error);
+    } catch (...) {
+        // Showing the error failed too (or there is no application object): the last place left to
+        // say it is the standard error stream, and the program goes on.
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Unknown exception\n");
+        }
+    }
+}
+
+void ReportException(std::exception_ptr error, Report report) noexcept
+{
+    if (report == Report::WhenIdle && QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [error] { HandOver(error); }, Qt::QueuedConnection);
+        return;
+    }
+    HandOver(error);
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+// How a failure inside a dispatched call reaches the user.
+enum class Report {
+    // The standard error box opens at once, inside the call that failed.
+    AtOnce,
+    // The error box opens as soon as the event loop is back in control. Paint events use this,
+    // since a modal box must not open while a widget is half painted.
+    WhenIdle,
+};
+
+// Every call from Qt into the program passes through here: a click, a key, a show, a hide,
+// a close or a paint. Whatever the call throws, our exceptions, std::bad_alloc or anything
+// else, is caught and handed to the application object, so no exception ever unwinds through Qt.
+void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
+
+// Hands a caught exception to the application object, guarded so that nothing escapes.
+void ReportException(std::exception_ptr error, Report report = Report::AtOnce) noexcept;
+
+}

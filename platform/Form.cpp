@@ -1,0 +1,441 @@
+#include "platform/Form.h"
+
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/Definition.h"
+#include "platform/Dispatch.h"
+#include "platform/GroupBox.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Memo.h"
+#include "platform/PageControl.h"
+#include "platform/RadioButton.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+TPoint CentreOnDesktop(const TRect& desktop, int width, int height)
+{
+    return { desktop.left + std::max(0, (desktop.width - width) / 2),
+        desktop.top + std::max(0, (desktop.height - height) / 2) };
+}
+
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm* owner)
+        : m_owner(owner)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The window system asks to close (close box, system menu, Alt+F4): the form decides.
+        event->ignore();
+        Dispatch([this] { m_owner->Close(); });
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        bool handled = false;
+        Qt::KeyboardModifiers modifiers = event->modifiers();
+        Dispatch([&] {
+            m_owner->KeyPressed(event->key(), modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
+                modifiers & Qt::AltModifier, handled);
+        });
+        if (handled)
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange)
+            Dispatch([this] { m_owner->WindowStateChanged(); });
+    }
+
+private:
+    TForm* m_owner;
+};
+
+TForm::TForm(std::string className)
+    : TControl(new FormWidget(this))
+    , m_className(std::move(className))
+{
+    Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm()
+{
+    // The widget tree goes first, while every control object is still alive for the events
+    // that Qt sends during the teardown; the control objects follow without their widgets.
+    delete Widget();
+    m_components.clear();
+}
+
+std::string TForm::Caption() const
+{
+    return Widget()->windowTitle().toStdString();
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    Widget()->setWindowTitle(QString::fromStdString(caption));
+}
+
+int TForm::ClientWidth() const { return Widget()->width(); }
+int TForm::ClientHeight() const { return Widget()->height(); }
+
+void TForm::SetClientSize(int width, int height)
+{
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        Widget()->setFixedSize(width, height);
+    else
+        Widget()->resize(width, height);
+}
+
+void TForm::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+
+bool TForm::Showing() const
+{
+    return Widget()->isVisible();
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_modal && result != mrNone && m_modalLoop)
+        m_modalLoop->exit();
+}
+
+void TForm::PlaceAtFirstShowing()
+{
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    if (m_position != TPosition::poDesktopCenter)
+        return;
+    // The window's extent is its frame, where the window system has told us the frame's size.
+    QWidget* widget = Widget();
+    widget->winId();
+    QMargins frame = widget->windowHandle() ? widget->windowHandle()->frameMargins() : QMargins();
+    TRect desktop;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->virtualGeometry();
+        desktop = { area.x(), area.y(), area.width(), area.height() };
+    }
+    TPoint at = CentreOnDesktop(desktop, widget->width() + frame.left() + frame.right(),
+        widget->height() + frame.top() + frame.bottom());
+    widget->move(at.x, at.y);
+}
+
+void TForm::ShowAndActivate()
+{
+    PlaceAtFirstShowing();
+    QWidget* widget = Widget();
+    widget->show();
+    widget->activateWindow();
+}
+
+void TForm::Show()
+{
+    if (Showing())
+        return;
+    if (OnShow)
+        Dispatch(OnShow);
+    ShowAndActivate();
+}
+
+void TForm::Hide()
+{
+    if (!Showing())
+        return;
+    if (OnHide)
+        Dispatch(OnHide);
+    Widget()->hide();
+}
+
+int TForm::ShowModal()
+{
+    if (m_modal || Showing())
+        throw Exception("Cannot make a visible window modal");
+    TForm* previouslyActive = Application->ActiveForm();
+    // Every other window is disabled for as long as this one is shown.
+    std::vector<TForm*> disabled;
+    for (TForm* form : Application->Forms()) {
+        if (form != this && form->Enabled()) {
+            form->SetEnabled(false);
+            disabled.push_back(form);
+        }
+    }
+    m_modal = true;
+    m_modalResult = mrNone;
+    // The show handler runs before the window is on screen; whatever it raises is shown in the
+    // error box and the window is shown all the same.
+    if (OnShow)
+        Dispatch(OnShow);
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    ShowAndActivate();
+    if (m_modalResult == mrNone && !Application->Terminated()) {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_modalLoop = nullptr;
+    }
+    // The hide handler runs while the window is still on screen, then the window goes.
+    if (OnHide)
+        Dispatch(OnHide);
+    Widget()->hide();
+    Widget()->setWindowModality(Qt::NonModal);
+    m_modal = false;
+    for (TForm* form : disabled)
+        form->SetEnabled(true);
+    if (previouslyActive && previouslyActive->Showing()) {
+        previouslyActive->Widget()->activateWindow();
+    }
+    return m_modalResult;
+}
+
+void TForm::Close()
+{
+    if (m_modal) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    Hide();
+    if (Application->MainForm() == this)
+        Application->Terminate();
+}
+
+TButton* TForm::DefaultButton() const
+{
+    for (const auto& component : m_components) {
+        auto* button = dynamic_cast<TButton*>(component.get());
+        if (button && button->Default())
+            return button;
+    }
+    return nullptr;
+}
+
+TControl* TForm::FindComponent(const std::string& name) const
+{
+    for (const auto& component : m_components) {
+        if (component->Name() == name)
+            return component.get();
+    }
+    return nullptr;
+}
+
+void TForm::KeyPressed(int key, bool shift, bool control, bool alt, bool& handled)
+{
+    if (!m_enabled)
+        return;
+    bool plain = !shift && !control && !alt;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        handled = true;
+        TButton* button = DefaultButton();
+        if (plain && button && button->Enabled() && button->Widget()->isVisible())
+            button->Click();
+    } else if (key == Qt::Key_Escape) {
+        // The window has no cancel button, so Escape means nothing here.
+        handled = true;
+    } else if (key == Qt::Key_F4 && alt && !shift && !control) {
+        handled = true;
+        Close();
+    }
+}
+
+void TForm::WindowStateChanged()
+{
+    Application->FormWindowStateChanged(this);
+}
+
+void TForm::ApplyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (m_systemMenu)
+        flags |= Qt::WindowSystemMenuHint;
+    if (m_minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (m_maximizeBox && m_borderStyle == TFormBorderStyle::bsSizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    Widget()->setWindowFlags(flags);
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        Widget()->setFixedSize(Widget()->size());
+}
+
+void TForm::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Caption") {
+        SetCaption(value.AsString());
+    } else if (name == "ClientWidth") {
+        Widget()->resize(value.AsInt(), Widget()->height());
+    } else if (name == "ClientHeight") {
+        Widget()->resize(Widget()->width(), value.AsInt());
+    } else if (name == "Color") {
+        TColor color;
+        if (!ColorFromName(value.AsIdentifier(), color))
+            value.Fail("unknown colour " + value.text);
+        // The window is painted in the system's button-face colour, as dialog windows are.
+        if (color == TColor::clBtnFace) {
+            QPalette palette = Widget()->palette();
+            palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+            Widget()->setPalette(palette);
+        }
+    } else if (name == "BorderStyle") {
+        const std::string& style = value.AsIdentifier();
+        if (style == "bsSingle")
+            m_borderStyle = TFormBorderStyle::bsSingle;
+        else if (style == "bsSizeable")
+            m_borderStyle = TFormBorderStyle::bsSizeable;
+        else
+            value.Fail("unknown border style " + style);
+    } else if (name == "BorderIcons") {
+        m_systemMenu = m_minimizeBox = m_maximizeBox = false;
+        for (const std::string& icon : value.AsSet()) {
+            if (icon == "biSystemMenu")
+                m_systemMenu = true;
+            else if (icon == "biMinimize")
+                m_minimizeBox = true;
+            else if (icon == "biMaximize")
+                m_maximizeBox = true;
+            else
+                value.Fail("unknown border icon " + icon);
+        }
+    } else if (name == "Position") {
+        const std::string& position = value.AsIdentifier();
+        if (position == "poDesktopCenter")
+            m_position = TPosition::poDesktopCenter;
+        else if (position == "poDesigned")
+            m_position = TPosition::poDesigned;
+        else
+            value.Fail("unknown position " + position);
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+void TForm::SetEvent(const std::string& name, std::function<void()> handler)
+{
+    if (name == "OnShow")
+        OnShow = std::move(handler);
+    else if (name == "OnHide")
+        OnHide = std::move(handler);
+    else
+        TControl::SetEvent(name, std::move(handler));
+}
+
+namespace {
+
+std::unique_ptr<TControl> CreateControl(const std::string& className)
+{
+    if (className == "TButton")
+        return std::make_unique<TButton>();
+    if (className == "TRadioButton")
+        return std::make_unique<TRadioButton>();
+    if (className == "TLabel")
+        return std::make_unique<TLabel>();
+    if (className == "TGroupBox")
+        return std::make_unique<TGroupBox>();
+    if (className == "TPageControl")
+        return std::make_unique<TPageControl>();
+    if (className == "TTabSheet")
+        return std::make_unique<TTabSheet>();
+    if (className == "TMemo")
+        return std::make_unique<TMemo>();
+    if (className == "TImage")
+        return std::make_unique<TImage>();
+    return nullptr;
+}
+
+}
+
+void TForm::ApplyProperties(TControl* control, const DefinitionObject& object, const Handlers& handlers)
+{
+    for (const DefinitionProperty& property : object.properties) {
+        try {
+            if (property.name.starts_with("On")) {
+                const std::string& handlerName = property.value.AsIdentifier();
+                auto found = std::find_if(handlers.begin(), handlers.end(),
+                    [&](const auto& entry) { return entry.first == handlerName; });
+                if (found == handlers.end())
+                    property.value.Fail(m_className + " has no handler " + handlerName);
+                control->SetEvent(property.name, found->second);
+            } else {
+                control->SetProperty(property.name, property.value);
+            }
+        } catch (const EDefinitionError&) {
+            throw;
+        } catch (const Exception& error) {
+            throw EDefinitionError(property.value.file, property.value.line, error.Message());
+        }
+    }
+}
+
+void TForm::BuildChildren(TControl* parent, const DefinitionObject& object, const Handlers& handlers)
+{
+    for (const DefinitionObject& childObject : object.children) {
+        std::unique_ptr<TControl> child = CreateControl(childObject.className);
+        if (!child)
+            throw EDefinitionError(childObject.file, childObject.line, "unknown class " + childObject.className);
+        if (FindComponent(childObject.name) || childObject.name == Name())
+            throw EDefinitionError(childObject.file, childObject.line, "the name " + childObject.name + " is used twice");
+        child->SetName(childObject.name);
+        TControl* control = child.get();
+        m_components.push_back(std::move(child));
+        try {
+            parent->InsertControl(control);
+        } catch (const Exception& error) {
+            throw EDefinitionError(childObject.file, childObject.line, error.Message());
+        }
+        ApplyProperties(control, childObject, handlers);
+        BuildChildren(control, childObject, handlers);
+    }
+}
+
+void TForm::ApplyDefinition(const std::string& text, const std::string& file, const Handlers& handlers)
+{
+    DefinitionObject top = ParseDefinition(text, file);
+    if (top.className != m_className)
+        throw EDefinitionError(file, top.line, "the definition is of " + top.className + ", not of " + m_className);
+    m_definitionFile = file;
+    SetName(top.name);
+    ApplyProperties(this, top, handlers);
+    ApplyWindowFlags();
+    BuildChildren(this, top, handlers);
+    ApplyFont();
+    try {
+        Loaded();
+    } catch (const EDefinitionError&) {
+        throw;
+    } catch (const Exception& error) {
+        throw EDefinitionError(file, top.line, error.Message());
+    }
+}
+
+void TForm::LoadDefinition(const std::string& resource, const Handlers& handlers)
+{
+    std::string file = resource.substr(resource.find_last_of("/:") + 1);
+    ApplyDefinition(ReadResource(resource, file, 0), file, handlers);
+}
+
+void TForm::BindFailed(const std::string& name) const
+{
+    throw EDefinitionError(m_definitionFile, 0, m_className + " needs a control named " + name + " of another class");
+}
+
+}

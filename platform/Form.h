@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Control.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class QEventLoop;
+
+namespace platform {
+
+class TButton;
+
+enum class TFormBorderStyle {
+    bsSizeable,
+    bsSingle,
+};
+
+enum class TPosition {
+    poDesigned,
+    poDesktopCenter,
+};
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+struct TRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a window of the given frame size stands when it is centred on the desktop: each
+// coordinate is (desktop extent - window extent) div 2 from the desktop's origin, and never
+// less than the origin, so that a window larger than the desktop keeps its title bar on it.
+TPoint CentreOnDesktop(const TRect& desktop, int width, int height);
+
+// A window built from its definition. The form owns every control on it. Its close box, system
+// menu and Alt+F4 close it as Close() does; Enter without Shift, Ctrl or Alt presses the default
+// button unless a button has the focus (it presses itself) or a text control takes the key;
+// Escape does nothing.
+class TForm : public TControl {
+public:
+    ~TForm() override;
+    const char* ClassName() const override { return m_className.c_str(); }
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientSize(int width, int height);
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    TPosition Position() const { return m_position; }
+
+    // A disabled window stays as it looks but takes no input: no clicks, no keys, no closing.
+    bool Enabled() const override { return m_enabled; }
+    void SetEnabled(bool enabled) override;
+    // Whether the window is on screen.
+    bool Showing() const;
+    bool Modal() const { return m_modal; }
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int result);
+
+    void Show();
+    void Hide();
+    // Shows the window modally and returns when it has been closed, with its modal result.
+    int ShowModal();
+    void Close();
+
+    std::function<void()> OnShow;
+    std::function<void()> OnHide;
+
+    TButton* DefaultButton() const;
+    TControl* FindComponent(const std::string& name) const;
+
+    void SetProperty(const std::string& name, const DefinitionValue& value) override;
+    void SetEvent(const std::string& name, std::function<void()> handler) override;
+
+    // Applies a definition to this form: the top object's class must be the form's, every child
+    // object becomes a control, properties are set in order and event properties are bound
+    // through the handler table. Exposed for tests of the reader; forms call it when built.
+    using Handlers = std::vector<std::pair<std::string, std::function<void()>>>;
+    void ApplyDefinition(const std::string& text, const std::string& file, const Handlers& handlers);
+
+protected:
+    explicit TForm(std::string className);
+    // Builds the form from a definition compiled into the program, such as ":/Form1.form".
+    void LoadDefinition(const std::string& resource, const Handlers& handlers);
+
+    // Binds a member to the control of that name; it is an error if there is none of that class.
+    template<class T>
+    void Bind(const std::string& name, T*& field)
+    {
+        field = dynamic_cast<T*>(FindComponent(name));
+        if (!field)
+            BindFailed(name);
+    }
+
+private:
+    friend class FormWidget;
+    [[noreturn]] void BindFailed(const std::string& name) const;
+    void BuildChildren(TControl* parent, const struct DefinitionObject& object, const Handlers& handlers);
+    void ApplyProperties(TControl* control, const struct DefinitionObject& object, const Handlers& handlers);
+    void ApplyWindowFlags();
+    void PlaceAtFirstShowing();
+    void ShowAndActivate();
+    void KeyPressed(int key, bool shift, bool control, bool alt, bool& handled);
+    void WindowStateChanged();
+
+    std::string m_className;
+    std::string m_definitionFile;
+    std::vector<std::unique_ptr<TControl>> m_components;
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TPosition m_position = TPosition::poDesigned;
+    bool m_minimizeBox = true;
+    bool m_maximizeBox = true;
+    bool m_systemMenu = true;
+    bool m_enabled = true;
+    bool m_modal = false;
+    bool m_shownBefore = false;
+    int m_modalResult = mrNone;
+    QEventLoop* m_modalLoop = nullptr;
+};
+
+}

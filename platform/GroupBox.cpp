@@ -1,0 +1,32 @@
+#include "platform/GroupBox.h"
+
+#include "platform/Definition.h"
+
+#include <QGroupBox>
+
+namespace platform {
+
+TGroupBox::TGroupBox()
+    : TControl(new QGroupBox)
+{
+}
+
+std::string TGroupBox::Caption() const
+{
+    return static_cast<QGroupBox*>(Widget())->title().toStdString();
+}
+
+void TGroupBox::SetCaption(const std::string& caption)
+{
+    static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(caption));
+}
+
+void TGroupBox::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Caption")
+        SetCaption(value.AsString());
+    else
+        TControl::SetProperty(name, value);
+}
+
+}

@@ -1,0 +1,109 @@
+#include "platform/Image.h"
+
+#include "platform/Definition.h"
+#include "platform/Dispatch.h"
+#include "platform/Jpeg.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace platform {
+
+EJPEG::EJPEG(int code)
+    : Exception("JPEG error #" + std::to_string(code))
+    , m_code(code)
+{
+}
+
+class ImageWidget : public QWidget {
+public:
+    explicit ImageWidget(TImage* owner)
+        : m_owner(owner)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // A failure is reported once the paint is over: a modal box must not open mid-paint.
+        Dispatch(
+            [this] {
+                m_owner->DecodeOnce();
+                if (const QImage* bitmap = m_owner->Bitmap()) {
+                    QPainter painter(this);
+                    painter.drawImage(0, 0, *bitmap);
+                }
+            },
+            Report::WhenIdle);
+    }
+
+private:
+    TImage* m_owner;
+};
+
+TImage::TImage()
+    : TControl(new ImageWidget(this))
+{
+}
+
+TImage::~TImage() = default;
+
+void TImage::LoadPicture(std::string jpeg)
+{
+    JpegHeader header;
+    int code = JpegReadHeader(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), &header);
+    if (code != 0)
+        throw EJPEG(code);
+    m_jpeg = std::move(jpeg);
+    m_width = header.width;
+    m_height = header.height;
+    m_bitmap.reset();
+    m_failed = false;
+    if (m_autoSize)
+        Widget()->resize(m_width, m_height);
+    Widget()->update();
+}
+
+void TImage::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (m_autoSize && !m_jpeg.empty())
+        Widget()->resize(m_width, m_height);
+}
+
+void TImage::DecodeOnce()
+{
+    if (m_bitmap || m_failed || m_jpeg.empty())
+        return;
+    auto bitmap = std::make_unique<QImage>(m_width, m_height, QImage::Format_RGB888);
+    if (bitmap->isNull()) {
+        m_failed = true;
+        throw std::bad_alloc();
+    }
+    int code = JpegDecodeRgb(reinterpret_cast<const unsigned char*>(m_jpeg.data()), m_jpeg.size(), bitmap->bits(),
+        static_cast<std::size_t>(bitmap->bytesPerLine()), m_width, m_height);
+    if (code != 0) {
+        m_failed = true;
+        throw EJPEG(code);
+    }
+    m_bitmap = std::move(bitmap);
+}
+
+void TImage::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Picture.Resource") {
+        try {
+            LoadPicture(ReadResource(":/" + value.AsString(), value.file, value.line));
+        } catch (const EJPEG& error) {
+            value.Fail(error.Message());
+        }
+    } else if (name == "AutoSize") {
+        SetAutoSize(value.AsBool());
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+}

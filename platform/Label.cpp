@@ -1,0 +1,77 @@
+#include "platform/Label.h"
+
+#include "platform/Definition.h"
+
+#include <QLabel>
+
+namespace platform {
+
+TLabel::TLabel()
+    : TControl(new QLabel)
+{
+    auto* label = static_cast<QLabel*>(Widget());
+    // Texts from the question file are shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string TLabel::Caption() const
+{
+    return static_cast<QLabel*>(Widget())->text().toStdString();
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    static_cast<QLabel*>(Widget())->setText(QString::fromStdString(caption));
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    AdjustSize();
+}
+
+bool TLabel::WordWrap() const
+{
+    return static_cast<QLabel*>(Widget())->wordWrap();
+}
+
+void TLabel::SetWordWrap(bool wordWrap)
+{
+    static_cast<QLabel*>(Widget())->setWordWrap(wordWrap);
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!m_autoSize)
+        return;
+    auto* label = static_cast<QLabel*>(Widget());
+    if (label->wordWrap()) {
+        // A wrapped label keeps its width and takes the height of its lines.
+        label->resize(label->width(), label->heightForWidth(label->width()));
+    } else {
+        label->resize(label->sizeHint());
+    }
+}
+
+void TLabel::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Caption")
+        SetCaption(value.AsString());
+    else if (name == "AutoSize")
+        m_autoSize = value.AsBool();
+    else if (name == "WordWrap")
+        static_cast<QLabel*>(Widget())->setWordWrap(value.AsBool());
+    else
+        TControl::SetProperty(name, value);
+}
+
+void TLabel::Loaded()
+{
+    TControl::Loaded();
+    AdjustSize();
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Control.h"
+
+namespace platform {
+
+// A text label. With AutoSize on (the default) it takes the size of its text; with AutoSize off
+// it keeps its bounds, and WordWrap breaks its text into lines within them. The text is shown
+// as plain text, from the top left.
+class TLabel : public TControl {
+public:
+    TLabel();
+    const char* ClassName() const override { return "TLabel"; }
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool autoSize);
+    bool WordWrap() const;
+    void SetWordWrap(bool wordWrap);
+
+    void SetProperty(const std::string& name, const DefinitionValue& value) override;
+    void Loaded() override;
+
+private:
+    void AdjustSize();
+    bool m_autoSize = true;
+};
+
+}

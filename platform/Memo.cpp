@@ -1,0 +1,163 @@
+#include "platform/Memo.h"
+
+#include "platform/Definition.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace platform {
+
+namespace {
+
+class MemoWidget : public QPlainTextEdit {
+public:
+    explicit MemoWidget(TMemo* owner)
+        : m_owner(owner)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Enter belongs to the control: it never reaches the window's default button. In a
+        // read-only control it changes nothing.
+        bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && m_owner->WantReturns()) {
+            event->accept();
+            if (!isReadOnly())
+                QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+private:
+    TMemo* m_owner;
+};
+
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TMemo::TMemo()
+    : TControl(new MemoWidget(this))
+{
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setTabChangesFocus(true);
+    edit->setWordWrapMode(QTextOption::WordWrap);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetScrollBars(TScrollStyle::ssNone);
+}
+
+std::vector<std::string> TMemo::Lines() const
+{
+    std::vector<std::string> lines;
+    const QTextDocument* document = static_cast<QPlainTextEdit*>(Widget())->document();
+    if (document->isEmpty())
+        return lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.push_back(block.text().toStdString());
+    return lines;
+}
+
+void TMemo::SetLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setPlainText(QString::fromStdString(text));
+}
+
+bool TMemo::ReadOnly() const
+{
+    return static_cast<QPlainTextEdit*>(Widget())->isReadOnly();
+}
+
+void TMemo::SetReadOnly(bool readOnly)
+{
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setReadOnly(readOnly);
+    // A read-only text still has a caret that the keyboard moves and selects with.
+    if (readOnly)
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::SetScrollBars(TScrollStyle scrollBars)
+{
+    m_scrollBars = scrollBars;
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    bool vertical = scrollBars == TScrollStyle::ssVertical || scrollBars == TScrollStyle::ssBoth;
+    bool horizontal = scrollBars == TScrollStyle::ssHorizontal || scrollBars == TScrollStyle::ssBoth;
+    edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool wordWrap)
+{
+    m_wordWrap = wordWrap;
+    static_cast<QPlainTextEdit*>(Widget())->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetWantTabs(bool wantTabs)
+{
+    m_wantTabs = wantTabs;
+    static_cast<QPlainTextEdit*>(Widget())->setTabChangesFocus(!wantTabs);
+}
+
+void TMemo::SetProperty(const std::string& name, const DefinitionValue& value)
+{
+    if (name == "Lines.Resource") {
+        SetLines(SplitLines(ReadResource(":/" + value.AsString(), value.file, value.line)));
+    } else if (name == "ReadOnly") {
+        SetReadOnly(value.AsBool());
+    } else if (name == "ScrollBars") {
+        const std::string& style = value.AsIdentifier();
+        if (style == "ssNone")
+            SetScrollBars(TScrollStyle::ssNone);
+        else if (style == "ssVertical")
+            SetScrollBars(TScrollStyle::ssVertical);
+        else if (style == "ssHorizontal")
+            SetScrollBars(TScrollStyle::ssHorizontal);
+        else if (style == "ssBoth")
+            SetScrollBars(TScrollStyle::ssBoth);
+        else
+            value.Fail("unknown scroll bar style " + style);
+    } else if (name == "WordWrap") {
+        SetWordWrap(value.AsBool());
+    } else if (name == "WantReturns") {
+        SetWantReturns(value.AsBool());
+    } else if (name == "WantTabs") {
+        SetWantTabs(value.AsBool());
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+void TMemo::Loaded()
+{
+    TControl::Loaded();
+    // Tab stops every eight average characters, as a classic multi-line edit control has them.
+    auto* edit = static_cast<QPlainTextEdit*>(Widget());
+    edit->setTabStopDistance(8 * QFontMetrics(edit->font()).averageCharWidth());
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Control.h"
+
+namespace platform {
+
+class TPageControl;
+
+// One page of a page control; its caption is the text of its tab.
+class TTabSheet : public TControl {
+public:
+    TTabSheet();
+    const char* ClassName() const override { return "TTabSheet"; }
+
+    std::string Caption() const { return m_caption; }
+    void SetCaption(const std::string& caption);
+    TPageControl* PageControl() const;
+    int PageIndex() const;
+
+    void SetProperty(const std::string& name, const DefinitionValue& value) override;
+
+private:
+    std::string m_caption;
+};
+
+// A page control: a row of tabs over a stack of pages, one in front. The tabs stay clickable,
+// and Ctrl+Tab and Ctrl+Shift+Tab move to the next and previous page while the focus is inside.
+class TPageControl : public TControl {
+public:
+    TPageControl();
+    const char* ClassName() const override { return "TPageControl"; }
+
+    int PageCount() const;
+    TTabSheet* Pages(int index) const;
+    int PageIndex() const;
+    void SetPageIndex(int index);
+    TTabSheet* ActivePage() const;
+
+    void SetProperty(const std::string& name, const DefinitionValue& value) override;
+
+protected:
+    void PlaceChild(TControl* child) override;
+
+private:
+    friend class TTabSheet;
+    // The page named by the definition's ActivePage, set once all the pages exist.
+    std::string m_activePageName;
+    void Loaded() override;
+};
+
+}

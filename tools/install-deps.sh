@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages whatever this machine lacks to build, run and test the program.
+# It asks apt only when a package is missing, so a second run costs a dpkg query and nothing more.
+set -euo pipefail
+
+packages=(
+  # Build tools and the test framework.
+  g++ cmake ninja-build make pkg-config libgtest-dev
+  # Qt 6 Widgets and Test with the offscreen and X11 platform plugins, and libjpeg-turbo.
+  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev
+  # Metric-compatible fonts for the fonts the windows name, and a fallback family.
+  fonts-liberation2 fonts-dejavu-core
+  # A virtual X server for the end-to-end test and the screenshots, and the X libraries its probe uses.
+  xvfb xauth libx11-dev libxtst-dev x11-apps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}" >&2
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
