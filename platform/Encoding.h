@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Text decoding for lines read from teachers' files. A teacher may save a file as Windows-1251
+// (the code page of the program's own Russian texts) or as UTF-8 (the usual choice of a Linux
+// editor); the program holds all its texts as UTF-8.
+
+// Converts Windows-1251 bytes to UTF-8, one byte to one character. Bytes below 0x80 are kept
+// as they are (NUL included). The one byte that Windows-1251 leaves unassigned, 0x98, becomes
+// the character U+0098, so that it still counts as one character and no byte is lost.
+std::string Cp1251ToUtf8(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8 in the strict sense: every sequence is the
+// shortest form of its character, and no sequence stands for a surrogate (U+D800..U+DFFF)
+// or for a value above U+10FFFF. An empty text is valid.
+bool IsValidUtf8(std::string_view bytes);
+
+// Decodes one line of a teacher's file to UTF-8. A line that is valid UTF-8 and holds at least
+// one byte above 0x7F is taken to be UTF-8 and returned unchanged; every other line is read as
+// Windows-1251. Each line is judged on its own, so a file that mixes both still reads well.
+// A pure ASCII line comes back unchanged either way.
+std::string DecodeLine(std::string_view bytes);
+
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Text-file input for files that a teacher writes by hand, such as the question file.
+//
+// The procedures never throw on an input/output failure. A failure is recorded as a pending
+// error code of the calling thread, and the caller tests it after every operation with
+// IOResult() or CheckIOResult().
+//
+// The pending-code rule: while a code is pending, Reset, ReadLn and CloseFile are skipped and
+// change nothing (ReadLn still empties its line), so the first failure is the one reported and
+// nothing runs on after it unnoticed. AssignFile only binds a name and is always done.
+//
+// Error codes:
+//   2    Reset: the file does not exist;
+//   3    Reset: its folder does not exist, or a part of the path is not a folder, or the name
+//        holds a NUL byte;
+//   4    Reset: the process or the system is out of file descriptors;
+//   5    Reset: access denied, or the name is not a regular file (a folder, a FIFO, a device,
+//        a socket); such a name is refused at once and never blocks;
+//   32   Reset: another process holds a write lock on the file;
+//   103  CloseFile: the file is not open;
+//   104  ReadLn: the file is not open for input (never opened, failed to open, or closed);
+//   any other failure of the system gives its errno value as the code, for Reset as for a
+//   read error in ReadLn.
+
+// The message for an input/output error code, as shown to the user.
+std::string InOutErrorMessage(int code);
+
+// An input/output error raised by CheckIOResult; the message is chosen by the code.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int code);
+
+    int ErrorCode() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// A text file open for reading, or not open. The file is opened read-only; while it is open it
+// holds a shared advisory lock over the whole file (an open-file-description lock), so other
+// readers may share it while a process holding a write lock keeps it from opening. The
+// descriptor is closed, and the lock released, by CloseFile or else by the destructor.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // A moved-from file is left unbound and not open. Moving onto an open file closes it first.
+    TextFile(TextFile&& other) noexcept;
+    TextFile& operator=(TextFile&& other) noexcept;
+
+    const std::string& Name() const { return m_name; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    friend void AssignFile(TextFile& file, const std::string& name);
+    friend void Reset(TextFile& file);
+    friend void ReadLn(TextFile& file, std::string& line);
+    friend void CloseFile(TextFile& file);
+
+    void CloseDescriptor() noexcept;
+
+    std::string m_name;
+    int m_fd = -1;
+    std::vector<char> m_buffer;  // bytes read ahead from the file
+    std::size_t m_begin = 0;     // the next unread byte in m_buffer
+    std::size_t m_end = 0;       // one past the last byte read into m_buffer
+    bool m_atStart = false;      // no line has been read since the file was opened
+};
+
+// Binds the file to a name, which is passed unchanged to the system (a relative name is looked
+// up in the current directory). A file that is open is closed first, without an error.
+void AssignFile(TextFile& file, const std::string& name);
+
+// Opens the bound file for reading from its first byte. A file that is open already is closed
+// and opened again. On failure the file is left not open and the code is set.
+void Reset(TextFile& file);
+
+// Reads the next line into `line` and moves past its line end.
+// - LF (0x0A) ends a line and is not part of it. A last line without LF runs to the end of the file.
+// - CR (0x0D) is never part of the text: before the LF it belongs to the line end, and anywhere
+//   else it is dropped without ending the line.
+// - A line has no length limit. NUL and every other byte are kept.
+// - A UTF-8 byte-order mark at the very start of the file is skipped.
+// - The line is decoded by DecodeLine: UTF-8 if it is valid UTF-8 with a byte above 0x7F,
+//   else Windows-1251.
+// - Reading after the end of the file gives an empty line and no error.
+// A skipped or failed read gives an empty line.
+void ReadLn(TextFile& file, std::string& line);
+
+// Closes the file and releases its lock. The name stays bound, so Reset can open it again.
+void CloseFile(TextFile& file);
+
+// Returns the pending input/output error code of the calling thread (0 for none) and clears it.
+int IOResult();
+
+// Raises EInOutError when an input/output error code is pending, clearing the code first.
+void CheckIOResult();
+
+}

@@ -1,0 +1,200 @@
+// Drives the real program under a virtual X server as a user would: it waits for the main window,
+// looks at what is painted and presses "Выход". Run as: e2e_probe PROGRAM SAMPLE_FOLDER, with
+// DISPLAY naming the server (the test is started through xvfb-run).
+
+// GoogleTest comes before Xlib, whose macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string g_program;
+std::string g_sampleFolder;
+
+using Clock = std::chrono::steady_clock;
+
+// The program, started in the sample folder on the test's display, ended if it outlives the test.
+class Program {
+public:
+    Program()
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (chdir(g_sampleFolder.c_str()) != 0)
+                _exit(126);
+            unsetenv("QT_QPA_PLATFORM");
+            execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // Waits for the program to end; returns its wait status, or nothing if it is still running.
+    std::optional<int> WaitForExit(std::chrono::seconds limit)
+    {
+        auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_reaped = true;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+std::string WindowName(Display* display, Window window)
+{
+    Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        name.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
+// Finds a mapped top-level window by its title.
+Window FindWindow(Display* display, const std::string& title)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+                && WindowName(display, children[i]) == title)
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+struct Colour {
+    int red, green, blue;
+};
+
+Colour PixelAt(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return { -1, -1, -1 };
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return { static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>(pixel & 0xFF) };
+}
+
+bool IsSky(const Colour& c)
+{
+    return c.blue > c.red + 30 && c.blue > 120;
+}
+
+void Click(Display* display, int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+}
+
+}
+
+TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display";
+    Program program;
+
+    Window window = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(30); !window && Clock::now() < end;) {
+        window = FindWindow(display, "Обучаяющая программа");
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(window, 0u) << "the main window did not appear";
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 550);
+    EXPECT_EQ(attributes.height, 450);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    // There is no window manager here, so the window has no frame and its extent is its client area.
+    EXPECT_EQ(x, (screenWidth - 550) / 2);
+    EXPECT_EQ(y, (screenHeight - 450) / 2);
+
+    // The picture is painted: points of sky beside and between the buttons are blue, not button face.
+    const int skyPoints[][2] = { { 100, 300 }, { 450, 250 }, { 300, 230 }, { 150, 180 } };
+    bool painted = false;
+    for (auto end = Clock::now() + std::chrono::seconds(20); !painted && Clock::now() < end;) {
+        painted = true;
+        for (const auto& point : skyPoints)
+            painted = painted && IsSky(PixelAt(display, x + point[0], y + point[1]));
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (const auto& point : skyPoints) {
+        Colour c = PixelAt(display, x + point[0], y + point[1]);
+        EXPECT_TRUE(IsSky(c)) << "at " << point[0] << "," << point[1] << ": " << c.red << " " << c.green << " "
+                              << c.blue;
+    }
+
+    // "Выход" stands at 192, 392, 177 x 33.
+    Click(display, x + 192 + 88, y + 392 + 16);
+    std::optional<int> status = program.WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the program did not end after Выход";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    XCloseDisplay(display);
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM SAMPLE_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_program = argv[1];
+    g_sampleFolder = argv[2];
+    return RUN_ALL_TESTS();
+}

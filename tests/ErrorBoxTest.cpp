@@ -1,0 +1,85 @@
+#include "platform/Exception.h"
+#include "tests/WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace platform;
+
+namespace {
+
+struct SeenBox {
+    bool open = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QString buttonText;
+    bool modalToProgram = false;
+    bool mainWindowEnabled = true;
+};
+
+// Answers the next error box with its OK button, noting what it showed.
+void AnswerTheBox(SeenBox& seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.open = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        seen.buttonText = box->buttons().empty() ? QString() : box->buttons().front()->text();
+        seen.modalToProgram = box->windowModality() == Qt::ApplicationModal;
+        seen.mainWindowEnabled = Form1->Enabled();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+}
+
+TEST_F(ProgramWindows, TheStandardErrorBoxShowsTheMessageWithItsFullStopTitleStopIconAndOneButton)
+{
+    Application->OnException = nullptr;
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    SeenBox seen;
+    AnswerTheBox(seen);
+    Application->HandleException(std::make_exception_ptr(Exception("File not found")));
+    ASSERT_TRUE(seen.open);
+    EXPECT_EQ(seen.text.toStdString(), "File not found.");
+    EXPECT_EQ(seen.title.toStdString(), Application->Title());
+    EXPECT_EQ(Application->Title(), "window_tests");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.modalToProgram);
+    // Every window of the program is disabled while the box is open, and usable again after.
+    EXPECT_FALSE(seen.mainWindowEnabled);
+    EXPECT_TRUE(Form1->Enabled());
+    EXPECT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+}
+
+TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgramGoesOn)
+{
+    Form1->Show();
+    int calls = 0;
+    const std::vector<std::function<void()>> throwers = {
+        [] { throw Exception("Проверка"); },
+        [] { throw std::bad_alloc(); },
+        [] { throw std::runtime_error("runtime failure"); },
+        [] { throw 42; },
+    };
+    for (const auto& thrower : throwers) {
+        Form1->Button2->OnClick = [&] {
+            ++calls;
+            thrower();
+        };
+        ClickOn(Form1->Button2->Widget());
+    }
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(errors, (std::vector<std::string> { "Проверка.", "Out of memory.", "runtime failure.", "Unknown exception." }));
+}

@@ -1,0 +1,66 @@
+#include "platform/Image.h"
+#include "tests/JpegFixtures.h"
+#include "tests/WindowTestSupport.h"
+
+#include <QImage>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <QTest>
+#include <QWidget>
+
+using namespace platform;
+
+TEST_F(ProgramWindows, ThePictureIsDecodedAtItsFirstPaintAndServesEveryLaterPaint)
+{
+    TImage* image = Form1->Image1;
+    EXPECT_EQ(image->PictureWidth(), 550);
+    EXPECT_EQ(image->PictureHeight(), 450);
+    EXPECT_EQ(image->Width(), 550);
+    EXPECT_EQ(image->Height(), 450);
+    // Building the window read only the header.
+    EXPECT_EQ(image->Bitmap(), nullptr);
+
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([&] { return image->Bitmap() != nullptr; }));
+    const QImage* bitmap = image->Bitmap();
+    EXPECT_EQ(bitmap->width(), 550);
+    EXPECT_EQ(bitmap->height(), 450);
+    EXPECT_EQ(bitmap->depth(), 24);
+
+    QImage shown = Form1->Widget()->grab().toImage();
+    EXPECT_EQ(image->Bitmap(), bitmap);
+    // A point of sky between the buttons shows the picture, not the window's button face.
+    QColor sky = shown.pixelColor(100, 300);
+    EXPECT_GT(sky.blue(), sky.red() + 30) << sky.name().toStdString();
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramWindows, APictureThatFailsToDecodeIsReportedOnceAndThenPaintsNothing)
+{
+    std::string damaged = tests::WithBadHuffmanTable(tests::ReadBackground());
+    ASSERT_FALSE(damaged.empty());
+    TImage* image = Form1->Image1;
+    image->LoadPicture(damaged);
+    Form1->Show();
+    for (int i = 0; i < 5; ++i) {
+        Form1->Widget()->grab();
+        image->Widget()->repaint();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(errors, (std::vector<std::string> { "JPEG error #" + std::to_string(JERR_BAD_HUFF_TABLE) + "." }));
+    EXPECT_TRUE(image->DecodingFailed());
+    EXPECT_EQ(image->Bitmap(), nullptr);
+}
+
+TEST_F(ProgramWindows, ADamagedPictureHeaderIsAJpegError)
+{
+    try {
+        Form1->Image1->LoadPicture("not a picture");
+        FAIL() << "accepted";
+    } catch (const EJPEG& error) {
+        EXPECT_EQ(error.Message(), "JPEG error #" + std::to_string(JERR_NO_SOI));
+    }
+}

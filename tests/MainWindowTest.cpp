@@ -1,0 +1,167 @@
+#include "tests/WindowTestSupport.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+using namespace platform;
+
+TEST_F(ProgramWindows, TheMainMenuWindowHasItsCaptionSizeBorderAndFont)
+{
+    QWidget* window = Form1->Widget();
+    EXPECT_EQ(Form1->Caption(), "Обучаяющая программа");
+    EXPECT_EQ(Form1->ClientWidth(), 550);
+    EXPECT_EQ(Form1->ClientHeight(), 450);
+    EXPECT_EQ(window->minimumSize(), QSize(550, 450));
+    EXPECT_EQ(window->maximumSize(), QSize(550, 450));
+    Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    QFontInfo font(window->font());
+    EXPECT_EQ(font.family().toStdString(), "Liberation Sans");
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(Form1->Font().Name, "MS Sans Serif");
+}
+
+TEST_F(ProgramWindows, TheMainMenuButtonsStandWhereTheyShouldWithTheirCaptionsAndFonts)
+{
+    const struct {
+        TButton* button;
+        int left, top, width, height;
+        const char* caption;
+        int pixels;
+        bool bold;
+    } cases[] = {
+        { Form1->Button1, 24, 192, 177, 33, "Теоретическая часть", 19, false },
+        { Form1->Button2, 168, 264, 177, 33, "Практическая часть", 19, false },
+        { Form1->Button3, 328, 320, 169, 33, "Тестирование", 19, false },
+        { Form1->Button4, 192, 392, 177, 33, "Выход", 24, true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->Left(), c.left) << c.caption;
+        EXPECT_EQ(c.button->Top(), c.top) << c.caption;
+        EXPECT_EQ(c.button->Width(), c.width) << c.caption;
+        EXPECT_EQ(c.button->Height(), c.height) << c.caption;
+        EXPECT_EQ(c.button->Caption(), c.caption);
+        QFontInfo font(c.button->Widget()->font());
+        EXPECT_EQ(font.family().toStdString(), "Liberation Serif") << c.caption;
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.caption;
+        EXPECT_EQ(font.bold(), c.bold) << c.caption;
+        EXPECT_EQ(c.button->Font().Charset, "RUSSIAN_CHARSET");
+    }
+    // The picture fills the client area under the buttons, and the tab order is the buttons' order.
+    EXPECT_EQ(Form1->Image1->Left(), 0);
+    EXPECT_EQ(Form1->Image1->Top(), 0);
+    EXPECT_EQ(Form1->Image1->Width(), 550);
+    EXPECT_EQ(Form1->Image1->Height(), 450);
+    EXPECT_EQ(Form1->Button1->Widget()->nextInFocusChain(), Form1->Button2->Widget());
+    EXPECT_EQ(Form1->Button2->Widget()->nextInFocusChain(), Form1->Button3->Widget());
+    EXPECT_EQ(Form1->Button3->Widget()->nextInFocusChain(), Form1->Button4->Widget());
+}
+
+TEST_F(ProgramWindows, TheMainWindowIsCentredOnTheDesktopWhenFirstShown)
+{
+    Form1->Show();
+    QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QRect frame = Form1->Widget()->frameGeometry();
+    TPoint expected = CentreOnDesktop({ desktop.x(), desktop.y(), desktop.width(), desktop.height() }, frame.width(),
+        frame.height());
+    EXPECT_EQ(frame.topLeft(), QPoint(expected.x, expected.y));
+}
+
+TEST_F(ProgramWindows, ExitEndsTheEventLoopAtOnceAndDestroysBothWindows)
+{
+    bool asked = false;
+    QTimer::singleShot(0, [] { ClickOn(Form1->Button4->Widget()); });
+    // Should anything ask a question instead of ending, it is answered and noted.
+    QTimer::singleShot(3000, [&] {
+        asked = true;
+        QCoreApplication::exit(1);
+    });
+    Application->Run();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(Form2, nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramWindows, TheCloseBoxOfTheMainWindowEndsTheProgramAsExitDoes)
+{
+    QTimer::singleShot(0, [] { Form1->Widget()->close(); });
+    Application->Run();
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(ProgramWindows, EachCourseButtonOpensItsPageWhateverPageWasLeftBefore)
+{
+    Form1->Show();
+    TButton* buttons[] = { Form1->Button1, Form1->Button2, Form1->Button3 };
+    for (int left = 0; left < 3; ++left) {
+        for (int wanted = 0; wanted < 3; ++wanted) {
+            // The user leaves the course window on one page...
+            WhenShown([left] { static_cast<QTabWidget*>(Form2->PageControl1->Widget())->setCurrentIndex(left); });
+            ClickOn(Form1->Button3->Widget());
+            ASSERT_EQ(Form2->PageControl1->PageIndex(), left);
+            // ...and the next opening shows the page of the button pressed.
+            int shownPage = -1;
+            WhenShown([&] { shownPage = Form2->PageControl1->PageIndex(); });
+            ClickOn(buttons[wanted]->Widget());
+            EXPECT_EQ(shownPage, wanted) << "left on " << left;
+        }
+    }
+}
+
+TEST_F(ProgramWindows, TheMainWindowIsDisabledWhileTheCourseWindowIsShownAndUsableAfter)
+{
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        { "Назад", [] { ClickOn(Form2->Button1->Widget()); } },
+        { "close box", [] { Form2->Widget()->close(); } },
+        { "Alt+F4", [] { PressKey(Form2->Widget(), Qt::Key_F4, Qt::AltModifier); } },
+    };
+    for (const auto& [name, closeIt] : ways) {
+        bool mainEnabled = true;
+        bool courseShown = false;
+        bool courseActive = false;
+        int clicksWhileDisabled = 0;
+        WhenShown([&, closeIt = closeIt] {
+            mainEnabled = Form1->Enabled();
+            courseShown = Form2->Showing();
+            courseActive = WaitFor([] { return Form2->Widget()->isActiveWindow(); });
+            // A click on the disabled main window reaches nothing.
+            Form1->Button4->OnClick = [&] { ++clicksWhileDisabled; };
+            ClickOn(Form1->Button4->Widget());
+            PressKey(Form1->Widget(), Qt::Key_Space);
+            EXPECT_TRUE(Form2->Showing()) << name;
+            closeIt();
+        });
+        ClickOn(Form1->Button1->Widget());
+        EXPECT_FALSE(mainEnabled) << name;
+        EXPECT_TRUE(courseShown) << name;
+        EXPECT_TRUE(courseActive) << name;
+        EXPECT_EQ(clicksWhileDisabled, 0) << name;
+        EXPECT_FALSE(Form2->Showing()) << name;
+        EXPECT_TRUE(Form1->Enabled()) << name;
+        EXPECT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); })) << name;
+        Form1->Button4->OnClick = nullptr;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramWindows, MinimizingTheMainWindowMinimizesTheWholeProgram)
+{
+    Form1->Show();
+    Form2->Show();
+    Form1->Widget()->showMinimized();
+    EXPECT_TRUE(WaitFor([] { return Form2->Widget()->isMinimized(); }));
+    Form1->Widget()->showNormal();
+    EXPECT_TRUE(WaitFor([] { return !Form2->Widget()->isMinimized(); }));
+    Form2->Hide();
+}

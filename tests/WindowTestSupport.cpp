@@ -1,0 +1,47 @@
+#include "tests/WindowTestSupport.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+void ProgramWindows::SetUp()
+{
+    platform::Application->OnException = [this](const std::string& text) { errors.push_back(text); };
+    platform::Application->CreateForm(Form1);
+    platform::Application->CreateForm(Form2);
+}
+
+void ProgramWindows::TearDown()
+{
+    platform::Application->DestroyForms();
+    platform::Application->OnException = nullptr;
+}
+
+void WhenShown(std::function<void()> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        steps();
+        if (Form2 && Form2->Modal())
+            Form2->Close();
+    });
+}
+
+void ClickOn(QWidget* widget)
+{
+    // A radio button takes clicks on its circle and its caption only, at its left end.
+    QPoint at = qobject_cast<QRadioButton*>(widget) ? QPoint(8, widget->height() / 2) : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void PressKey(QWidget* window, int key, int modifiers)
+{
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}

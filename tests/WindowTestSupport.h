@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "src/Unit1.h"
+#include "src/Unit2.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Builds both windows of the program as the program's entry does, and records what the standard
+// error box would show instead of opening it. The windows are destroyed after each test.
+class ProgramWindows : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The texts that reached the error box, in order.
+    std::vector<std::string> errors;
+};
+
+// Runs steps as soon as the event loop runs again, which is inside the modal show that the caller
+// starts next. If the steps fail or forget to, the course window is closed, so no test can hang.
+void WhenShown(std::function<void()> steps);
+
+// Presses a button with the mouse, as the user does.
+void ClickOn(QWidget* widget);
+// Presses a key on the widget that has the keyboard focus in the given window.
+void PressKey(QWidget* window, int key, int modifiers = 0);
+// Lets the event loop run until the condition holds or a few seconds have passed.
+bool WaitFor(const std::function<bool()>& condition);
