@@ -115,3 +115,19 @@ std::string DecodeLine(std::string_view bytes)
 }
 
 }
+
+namespace platform {
+
+std::string CopyFrom(std::string_view text, std::size_t index)
+{
+    std::size_t at = 0;
+    for (std::size_t character = 1; character < index && at < text.size(); ++character) {
+        // Step over one character: its lead byte and the continuation bytes after it.
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return std::string(text.substr(at));
+}
+
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,13 @@ bool IsValidUtf8(std::string_view bytes);
 // Windows-1251. Each line is judged on its own, so a file that mixes both still reads well.
 // A pure ASCII line comes back unchanged either way.
 std::string DecodeLine(std::string_view bytes);
+
+}
+
+namespace platform {
+
+// The part of UTF-8 text from its index-th character on, characters counted from 1. An index
+// past the end gives an empty text.
+std::string CopyFrom(std::string_view text, std::size_t index);
 
 }

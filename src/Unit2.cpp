@@ -1,6 +1,60 @@
 #include "src/Unit2.h"
 
+#include "platform/Encoding.h"
+
+using namespace platform;
+
 TForm2* Form2 = nullptr;
+
+TextFile QuestionFile;
+std::string QuestionText;
+std::array<std::string, 3> Answers;
+unsigned char RightAnswer = 0;
+int QuestionNumber = 0;
+int Score = 0;
+std::string LineBuffer;
+int Grade = 0;
+
+void StartTest()
+{
+    Score = 0;
+    QuestionNumber = 0;
+    AssignFile(QuestionFile, "Zyx_vopr.txt");
+    Reset(QuestionFile);
+    CheckIOResult();
+}
+
+void ReadQuestion()
+{
+    ReadLn(QuestionFile, QuestionText);
+    CheckIOResult();
+    QuestionText = CopyFrom(QuestionText, 2);
+    // Each block names its own right answer: a block without a "+" line has none, so that no
+    // option can score on it, whatever the block before it said.
+    RightAnswer = 0;
+    for (unsigned char i = 1; i <= 3; ++i) {
+        ReadLn(QuestionFile, LineBuffer);
+        CheckIOResult();
+        if (!LineBuffer.empty() && LineBuffer[0] == '+')
+            RightAnswer = i;
+        Answers[i - 1] = CopyFrom(LineBuffer, 2);
+    }
+    ++QuestionNumber;
+}
+
+void WorkOutGrade()
+{
+    // A score of 0 is graded 2 as well, so that the grade line never shows a grade that this
+    // test did not earn.
+    if (Score >= 0 && Score < 6)
+        Grade = 2;
+    if (Score > 5 && Score < 11)
+        Grade = 3;
+    if (Score > 10 && Score < 14)
+        Grade = 4;
+    if (Score > 13)
+        Grade = 5;
+}
 
 TForm2::TForm2()
     : TForm("TForm2")
@@ -31,10 +85,26 @@ TForm2::TForm2()
 
 void TForm2::FormShow()
 {
+    Label2->SetCaption("");
+    Label3->SetCaption("");
+    Button2->SetEnabled(true);
+    StartTest();
+    ReadQuestion();
+    ShowQuestion();
+}
+
+void TForm2::ShowQuestion()
+{
+    Label1->SetCaption(" Вопрос №" + std::to_string(QuestionNumber) + ". " + QuestionText);
+    RadioButton1->SetCaption(Answers[0]);
+    RadioButton2->SetCaption(Answers[1]);
+    RadioButton3->SetCaption(Answers[2]);
 }
 
 void TForm2::FormHide()
 {
+    CloseFile(QuestionFile);
+    CheckIOResult();
 }
 
 void TForm2::Button1Click()
@@ -42,6 +112,22 @@ void TForm2::Button1Click()
     Close();
 }
 
+// "Дальше": scores the question on screen, then either finishes the test or shows the next one.
 void TForm2::Button2Click()
 {
+    if (RadioButton1->Checked() && RightAnswer == 1)
+        ++Score;
+    if (RadioButton2->Checked() && RightAnswer == 2)
+        ++Score;
+    if (RadioButton3->Checked() && RightAnswer == 3)
+        ++Score;
+    if (QuestionNumber == QuestionsPerTest) {
+        Button2->SetEnabled(false);
+        Label2->SetCaption("Вы набрали " + std::to_string(Score) + " баллов.");
+        WorkOutGrade();
+        Label3->SetCaption("Ваша оценка " + std::to_string(Grade));
+    } else {
+        ReadQuestion();
+        ShowQuestion();
+    }
 }

@@ -7,6 +7,10 @@
 #include "platform/Memo.h"
 #include "platform/PageControl.h"
 #include "platform/RadioButton.h"
+#include "platform/TextFile.h"
+
+#include <array>
+#include <string>
 
 // The course window: the theory, the practical assignments and the test, as three pages.
 // Showing the window starts a test and hiding it ends the test, whichever page is in front.
@@ -34,6 +38,40 @@ public:
     void FormHide();
     void Button1Click();
     void Button2Click();
+
+private:
+    // Puts the question line and the three options of the block just read on the page.
+    void ShowQuestion();
 };
 
 extern TForm2* Form2;
+
+// The test state, alive for the whole run of the program and shared by the procedures below
+// and the course window's handlers.
+extern platform::TextFile QuestionFile;
+// The current question, its marker removed.
+extern std::string QuestionText;
+// The current options, markers removed: option i is Answers[i - 1].
+extern std::array<std::string, 3> Answers;
+// The number (1 to 3) of the option marked "+" in the block last read, or 0 if none was marked.
+extern unsigned char RightAnswer;
+// How many blocks the current test has read: after a read, the number of the question on screen.
+extern int QuestionNumber;
+// Right answers so far in the current test.
+extern int Score;
+// Scratch holder for the answer line being read.
+extern std::string LineBuffer;
+// The grade of the last finished test; 0 until a test has been graded in this run.
+extern int Grade;
+
+constexpr int QuestionsPerTest = 15;
+
+// Starts a test: score and counter to 0, and the question file "Zyx_vopr.txt" of the current
+// folder opened for reading. Raises an input/output error if it cannot be opened.
+void StartTest();
+// Reads the next four-line block: the question, then the three options. The first character of
+// every line is a marker and is dropped; an option whose marker is "+" is the right one.
+void ReadQuestion();
+// Works out Grade from Score: 0 to 5 right answers give 2, 6 to 10 give 3, 11 to 13 give 4,
+// 14 or more give 5.
+void WorkOutGrade();

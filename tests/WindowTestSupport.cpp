@@ -1,6 +1,8 @@
 #include "tests/WindowTestSupport.h"
 
 #include <QApplication>
+#include <fstream>
+#include <iterator>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +10,8 @@
 
 void ProgramWindows::SetUp()
 {
+    std::ifstream sample(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+    folder.Write("Zyx_vopr.txt", std::string(std::istreambuf_iterator<char>(sample), {}));
     platform::Application->OnException = [this](const std::string& text) { errors.push_back(text); };
     platform::Application->CreateForm(Form1);
     platform::Application->CreateForm(Form2);

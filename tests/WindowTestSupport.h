@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
+#include "tests/QuestionFileFixtures.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 
 class QWidget;
 
-// Builds both windows of the program as the program's entry does, and records what the standard
-// error box would show instead of opening it. The windows are destroyed after each test.
+// Builds both windows of the program as the program's entry does, in a scratch folder that holds
+// the sample question file, and records what the standard error box would show instead of
+// opening it. The windows are destroyed after each test.
 class ProgramWindows : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    tests::ScratchFolder folder;
 
     // The texts that reached the error box, in order.
     std::vector<std::string> errors;

@@ -1,0 +1,81 @@
+#include "tests/QuestionFileFixtures.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+#include <limits.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tests {
+
+std::vector<Question> NumberedQuestions(const std::vector<int>& key)
+{
+    std::vector<Question> questions;
+    for (size_t i = 0; i < key.size(); ++i) {
+        std::string n = std::to_string(i + 1);
+        questions.push_back({ "Вопрос номер " + n + "?", { "Ответ " + n + ".1", "Ответ " + n + ".2", "Ответ " + n + ".3" },
+            key[i] });
+    }
+    return questions;
+}
+
+std::string QuestionFileText(const std::vector<Question>& questions, const std::string& lineEnd)
+{
+    std::string text;
+    for (const Question& q : questions) {
+        text += "?" + q.text + lineEnd;
+        for (int i = 0; i < 3; ++i)
+            text += (q.right == i + 1 ? "+" : "-") + q.options[i] + lineEnd;
+    }
+    return text;
+}
+
+std::string ToCp1251(const std::string& utf8)
+{
+    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv has no CP1251");
+    std::string out(utf8.size() * 2 + 1, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* to = out.data();
+    size_t outLeft = out.size();
+    size_t result = iconv(converter, &in, &inLeft, &to, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1))
+        throw std::runtime_error("text not representable in CP1251");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+ScratchFolder::ScratchFolder()
+{
+    char previous[PATH_MAX];
+    if (getcwd(previous, sizeof previous))
+        m_previous = previous;
+    char pattern[] = "/tmp/pascal-loops-test-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    if (chdir(m_path.c_str()) != 0)
+        throw std::runtime_error("chdir failed");
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    if (!m_previous.empty() && chdir(m_previous.c_str()) != 0)
+        std::abort();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void ScratchFolder::Write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(m_path + "/" + name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}
