@@ -1,0 +1,316 @@
+#include "tests/WindowTestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+using namespace platform;
+
+namespace {
+
+std::string ReadSource(const std::string& name)
+{
+    std::ifstream in(std::string(SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The number of characters of UTF-8 text.
+size_t Characters(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool IsBlankOnly(const std::string& line)
+{
+    return !line.empty() && line.find_first_not_of(' ') == std::string::npos;
+}
+
+QPlainTextEdit* Edit(TMemo* memo)
+{
+    return static_cast<QPlainTextEdit*>(memo->Widget());
+}
+
+}
+
+TEST(CourseTexts, TheTheoryTextKeepsItsShape)
+{
+    std::string text = ReadSource("resources/theory.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines = SplitLines(text);
+    ASSERT_EQ(lines.size(), 373u);
+
+    const std::pair<int, const char*> headings[] = {
+        { 1, "Алгебраические и трансцендентные уравнения" },
+        { 2, "Постановка задачи" },
+        { 64, "Отделение корней" },
+        { 114, "Метод половинного деления " },
+        { 131, "Метод простой итерции" },
+        { 211, "Оценка погрешности метода итераций" },
+        { 268, "Преобразование уравнения к итерационному виду" },
+    };
+    for (const auto& [number, heading] : headings) {
+        EXPECT_EQ(lines[number - 1], heading) << "line " << number;
+        if (number > 1)
+            EXPECT_EQ(lines[number], "") << "after line " << number;
+    }
+
+    // The formula labels at the right ends of their lines, in order, with the lines they stand on.
+    std::regex label(R"( {5,}\((1\.\d+)\)\s*$)");
+    std::vector<std::pair<std::string, int>> labels;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        if (std::regex_search(lines[i], match, label))
+            labels.emplace_back(match[1], static_cast<int>(i + 1));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : labels)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string> { "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "1.10",
+                         "1.11", "1.12", "1.13", "1.5", "1.17" }));
+    ASSERT_EQ(labels.size(), 15u);
+    EXPECT_EQ(labels[0].second, 8);
+    EXPECT_EQ(labels[12].second, 246);
+    EXPECT_EQ(labels[13].second, 311);
+    EXPECT_EQ(labels[14].second, 366);
+
+    int tabs = 0, empty = 0, blankOnly = 0, endingWithBlank = 0, longestRun = 0, run = 0;
+    size_t longest = 0, characters = 0;
+    for (const std::string& line : lines) {
+        tabs += line.find('\t') != std::string::npos;
+        empty += line.empty();
+        blankOnly += IsBlankOnly(line);
+        endingWithBlank += !line.empty() && !IsBlankOnly(line) && line.back() == ' ';
+        run = line.empty() ? run + 1 : 0;
+        longestRun = std::max(longestRun, run);
+        longest = std::max(longest, Characters(line));
+        characters += Characters(line);
+    }
+    EXPECT_EQ(tabs, 10);
+    EXPECT_EQ(empty, 61);
+    EXPECT_EQ(blankOnly, 11);
+    EXPECT_EQ(endingWithBlank, 224);
+    EXPECT_LE(longestRun, 7);
+    EXPECT_EQ(longest, 129u);
+    EXPECT_NEAR(static_cast<double>(characters), 20463.0, 300.0);
+    EXPECT_EQ(lines.back().back(), ':');
+
+    // The labels of the text, and the figures it quotes, each once at least.
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find_first_not_of(' ') != std::string::npos
+                                                    && line.substr(line.find_first_not_of(' ')) == "Пример 1."; }),
+        1);
+    EXPECT_EQ(count("Пример 2"), 0u);
+    for (const char* quoted : { "Теорема 1.1", "Доказательство.", "Пример 3", "F(1) = 0,9092298", "F(1,5) = - 0,264344",
+             "[1,3; 1,5]", "f(1,3) = 1,674478", "1,4380608", "1,3620528", "0,3846153", "q = 0,39", "0,253138",
+             "0,264344", "2,6466526", "0,0812868", "q = 0,1", "Паскаль" })
+        EXPECT_GE(count(quoted), 1u) << quoted;
+}
+
+TEST(CourseTexts, ThePracticeTextIsStoredExactly)
+{
+    std::string text = ReadSource("resources/practice.txt");
+    std::vector<std::string> lines = SplitLines(text);
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines[0], " Задание ");
+    EXPECT_TRUE(text.ends_with("\n\n\n"));
+    const char* equations[] = {
+        "         1)\t(0,2 x)3 = cos x",
+        "         2)\tx-10sinx = 0",
+        "         3)\t8cosx- x = 6",
+        "        4)\tsinx- 0,2x = 0",
+        "         5)\t2x2 – 5 x = 2",
+        "        6)\t3sin 8x = 0,7 – 0,9",
+        "        7)\t1,2 –lnx = 4cos 2x",
+        "        8)\tln (x+6) = 2sin (x-1,4) ",
+    };
+    // The equations stand on every other line from line 11 on, each followed by an empty line.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(lines[10 + 2 * i], equations[i]) << "equation " << i + 1;
+        EXPECT_EQ(lines[11 + 2 * i], "") << "after equation " << i + 1;
+    }
+    EXPECT_EQ(lines[26], "");
+    EXPECT_TRUE(lines[8].starts_with("4)   Решить уравнение:"));
+    EXPECT_EQ(lines[9], "");
+    int empty = 0;
+    size_t characters = 0;
+    for (const std::string& line : lines) {
+        empty += line.empty();
+        characters += Characters(line);
+    }
+    EXPECT_EQ(empty, 11);
+    EXPECT_EQ(characters, 736u);
+    for (const char* task : { "1)   ", "2)   ", "3)   " })
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(task); }), 1)
+            << task;
+}
+
+TEST_F(ProgramWindows, TheTextControlsShowTheTextsAsStoredWithTheirSettings)
+{
+    EXPECT_EQ(Form2->Memo1->Lines(), SplitLines(ReadSource("resources/theory.txt")));
+    EXPECT_EQ(Form2->Memo2->Lines(), SplitLines(ReadSource("resources/practice.txt")));
+
+    const struct {
+        TMemo* memo;
+        TTabSheet* page;
+        Qt::ScrollBarPolicy vertical;
+        const char* family;
+        int pixels;
+    } cases[] = {
+        { Form2->Memo1, Form2->TabSheet1, Qt::ScrollBarAlwaysOn, "Liberation Serif", 15 },
+        { Form2->Memo2, Form2->TabSheet2, Qt::ScrollBarAlwaysOff, "Liberation Sans", 11 },
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit* edit = Edit(c.memo);
+        EXPECT_TRUE(c.memo->ReadOnly()) << c.memo->Name();
+        EXPECT_EQ(c.memo->Parent(), c.page);
+        EXPECT_EQ(c.memo->Align(), TAlign::alClient);
+        EXPECT_EQ(edit->verticalScrollBarPolicy(), c.vertical) << c.memo->Name();
+        EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << c.memo->Name();
+        EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(edit->wordWrapMode(), QTextOption::WordWrap);
+        QFontInfo font(edit->font());
+        EXPECT_EQ(font.family().toStdString(), c.family) << c.memo->Name();
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.memo->Name();
+    }
+    EXPECT_FALSE(Form2->Memo1->ParentFont());
+    EXPECT_EQ(Form2->Memo1->Font().Charset, "RUSSIAN_CHARSET");
+    EXPECT_TRUE(Form2->Memo2->ParentFont());
+}
+
+TEST_F(ProgramWindows, TheTextsFillTheirPagesAndLongLinesWrapAtWordBoundaries)
+{
+    Form2->PageControl1->SetPageIndex(0);
+    WhenShown([] {
+        EXPECT_EQ(Form2->Memo1->Widget()->geometry(), Form2->TabSheet1->Widget()->rect());
+        QPlainTextEdit* edit = Edit(Form2->Memo1);
+        // The longest line of the theory is wider than the page: it takes several display lines,
+        // each ending at a blank.
+        QTextBlock longest;
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().size() > longest.text().size())
+                longest = block;
+        }
+        ASSERT_TRUE(longest.isValid());
+        // The text is laid out as it comes into view.
+        QTextCursor cursor(longest);
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        QTextLayout* layout = longest.layout();
+        ASSERT_GT(layout->lineCount(), 1);
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            QChar last = longest.text().at(line.textStart() + line.textLength() - 1);
+            EXPECT_TRUE(last.isSpace()) << "display line " << i << " ends inside a word";
+        }
+        EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
+    });
+    Form2->ShowModal();
+    Form2->PageControl1->SetPageIndex(1);
+    WhenShown([] {
+        EXPECT_EQ(Form2->Memo2->Widget()->geometry(), Form2->TabSheet2->Widget()->rect());
+        EXPECT_FALSE(Edit(Form2->Memo2)->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(Edit(Form2->Memo2)->horizontalScrollBar()->isVisible());
+    });
+    Form2->ShowModal();
+}
+
+TEST_F(ProgramWindows, TheTextsCannotBeChangedButCanBeSelectedAndCopied)
+{
+    for (int page : { 0, 1 }) {
+        TMemo* memo = page == 0 ? Form2->Memo1 : Form2->Memo2;
+        std::vector<std::string> before = memo->Lines();
+        std::string copied;
+        Form2->PageControl1->SetPageIndex(page);
+        WhenShown([&] {
+            memo->SetFocus();
+            QWidget* edit = memo->Widget();
+            QTest::keyClicks(edit, "typed");
+            QGuiApplication::clipboard()->setText("pasted");
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
+            memo->SetFocus();
+            // Selecting and copying work.
+            QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text().toStdString();
+        });
+        Form2->ShowModal();
+        EXPECT_EQ(memo->Lines(), before) << memo->Name();
+        EXPECT_EQ(copied, before.front()) << memo->Name();
+    }
+}
+
+TEST_F(ProgramWindows, TabLeavesTheTextForTheNextControl)
+{
+    Form2->PageControl1->SetPageIndex(0);
+    QWidget* next = nullptr;
+    WhenShown([&] {
+        Form2->Memo1->SetFocus();
+        QTest::keyClick(Form2->Memo1->Widget(), Qt::Key_Tab);
+        next = Form2->Widget()->focusWidget();
+    });
+    Form2->ShowModal();
+    EXPECT_EQ(next, Form2->Button1->Widget());
+    EXPECT_EQ(Form2->Memo1->Lines(), SplitLines(ReadSource("resources/theory.txt")));
+}
+
+TEST_F(ProgramWindows, EachTextKeepsItsCaretSelectionAndScrollPositionFromOneVisitToTheNext)
+{
+    Form2->PageControl1->SetPageIndex(0);
+    int scrolled = 0, caret = 0, anchor = 0;
+    WhenShown([&] {
+        QPlainTextEdit* edit = Edit(Form2->Memo1);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(1000);
+        cursor.setPosition(1040, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+        scrolled = edit->verticalScrollBar()->value();
+        caret = edit->textCursor().position();
+        anchor = edit->textCursor().anchor();
+    });
+    Form2->ShowModal();
+    ASSERT_GT(scrolled, 0);
+    // The user comes back through another button, to the practice page first.
+    Form2->PageControl1->SetPageIndex(1);
+    int scrolledAgain = -1, caretAgain = -1, anchorAgain = -1;
+    WhenShown([&] {
+        Form2->PageControl1->SetPageIndex(0);
+        QPlainTextEdit* edit = Edit(Form2->Memo1);
+        scrolledAgain = edit->verticalScrollBar()->value();
+        caretAgain = edit->textCursor().position();
+        anchorAgain = edit->textCursor().anchor();
+    });
+    Form2->ShowModal();
+    EXPECT_EQ(scrolledAgain, scrolled);
+    EXPECT_EQ(caretAgain, caret);
+    EXPECT_EQ(anchorAgain, anchor);
+}
