@@ -36,7 +36,7 @@ std::string WithFullStop(const std::string& message)
     while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80)
         --last;
     unsigned char lead = static_cast<unsigned char>(message[last]);
-    if (lead >= 0x80 || lead > '.')
+    if (lead > '.')
         return message + ".";
     return message;
 }
@@ -199,6 +199,8 @@ void TApplication::ShowException(const std::string& message)
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A short message still gets a box wide enough for its title, as desktop message boxes have.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 180px; }"));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     for (TForm* form : disabled)
