@@ -8,7 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <QtGlobal>
+
+#include <cstdio>
 #include <new>
+#include <unistd.h>
 
 namespace platform {
 
@@ -90,6 +94,32 @@ public:
     }
 };
 
+namespace {
+
+std::string g_startTitle;
+bool g_starting = false;
+
+// Qt's own diagnostics are for developers, not for a student at the screen, so they are not
+// printed. A fatal one means the window system could not be started, which happens only before
+// any window exists: the program says so in one line and ends with a failure code instead of
+// aborting.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg)
+        return;
+    if (g_starting) {
+        std::fprintf(stderr, "%s: cannot connect to a display; start the program in a graphical session.\n",
+            g_startTitle.c_str());
+        std::fflush(stderr);
+        _exit(1);
+    }
+    // Any later fatal error is a fault of the program itself: it is reported and the program stops.
+    std::fprintf(stderr, "%s: %s\n", g_startTitle.c_str(), message.toLocal8Bit().constData());
+    std::abort();
+}
+
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : m_argc(argc)
     , m_argv(argv)
@@ -110,7 +140,11 @@ void TApplication::Initialize()
 {
     if (m_qt)
         return;
+    g_startTitle = ApplicationTitleFromPath(m_argc > 0 ? m_argv[0] : "");
+    qInstallMessageHandler(QuietMessages);
+    g_starting = true;
     m_qt = std::make_unique<QApplication>(m_argc, m_argv);
+    g_starting = false;
     // The program ends when its main window closes, not when the last window happens to go.
     QApplication::setQuitOnLastWindowClosed(false);
     m_title = ApplicationTitleFromPath(QCoreApplication::applicationFilePath().toStdString());

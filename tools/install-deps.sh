@@ -12,6 +12,10 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the end-to-end test and the screenshots, and the X libraries its probe uses.
   xvfb xauth libx11-dev libxtst-dev x11-apps
+  # The sanitizer build's runtime and clang with libFuzzer for the fuzz targets.
+  clang-14 libclang-rt-14-dev
+  # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package.
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

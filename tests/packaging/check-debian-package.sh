@@ -32,8 +32,9 @@ check "Version" equals "$VERSION" "$(field Version)"
 check "Architecture" equals "$architecture" "$(field Architecture)"
 check "Section" equals education "$(field Section)"
 check "Maintainer is set" test -n "$(field Maintainer)"
-check "Description has a summary" test -n "$(field Description | head -n 1)"
-check "Description has a long description" test "$(field Description | wc -l)" -gt 1
+description=$(field Description)
+check "Description has a summary" test -n "$(head -n 1 <<<"$description")"
+check "Description has a long description" test "$(wc -l <<<"$description")" -gt 1
 
 # The dependencies: those that dpkg-shlibdeps found for the program's libraries, and Qt's
 # platform plugins, named by hand. Each is a package that this machine, which built and ran the

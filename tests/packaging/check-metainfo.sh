@@ -23,7 +23,7 @@ check "appstreamcli validate-tree --no-net --strict accepts the installed tree" 
 
 # One element's text, by its line in the file: "<name>" or "<name xml:lang="ru">".
 element() {
-    sed -n "s|^ *$1\\(.*\\)</${2}>\$|\\1|p" "$metainfo" | head -n 1
+    sed -n "s|^ *$1\\(.*\\)</${2}>\$|\\1|p" "$metainfo" | sed -n 1p
 }
 
 check "the metainfo has the build's addresses filled in" bash -c '! grep -q "@[A-Z_]*@" "$1"' _ "$metainfo"
@@ -49,7 +49,7 @@ done
 check "it provides the program pascal-loops" grep -qx pascal-loops <<<"$binaries"
 
 # The newest release, the first in the list, is the version that the build has.
-newest=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+newest=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | sed -n 1p)
 check "its newest release is the program's version $VERSION" equals "$VERSION" "$newest"
 check "its releases have dates" bash -c '! grep "<release " "$1" | grep -vq "date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\""' _ "$metainfo"
 
@@ -59,6 +59,10 @@ names=$(sed 's|.*/||' <<<"$images")
 same_lists "its screenshots are the README's" \
     "$(printf '%s\n' main-menu.png theory.png practice.png test.png test-finished.png error-missing-file.png)" \
     "$names"
+for name in $names; do
+    check "the screenshot $name is in the repository's docs/screenshots" \
+        test -f "$SOURCE_DIR/docs/screenshots/$name"
+done
 check "every screenshot address is https" bash -c '! grep -v "^https://[^/]\+/" <<<"$1"' _ "$images"
 check "every screenshot is in the folder docs/screenshots" bash -c '! grep -v "/docs/screenshots/[^/]*$" <<<"$1"' _ "$images"
 check "the default screenshot is the main menu" \

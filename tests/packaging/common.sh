@@ -58,6 +58,10 @@ need() {
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pascal-loops-packaging.XXXXXX")
+# The tools that the tests run keep their own temporary files in the scratch folder too, so
+# that nothing is left behind even by a tool that is stopped half-way.
+export TMPDIR="$scratch/tmp"
+mkdir -- "$TMPDIR"
 cleanup_steps=()
 manifest_state=untouched
 
