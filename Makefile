@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test build deps
+.PHONY: run test build deps test-sanitizers fuzz-check
 
 deps:
 	bash tools/install-deps.sh
@@ -17,5 +17,23 @@ build: deps
 run: build
 	cd sample && exec ../$(BUILD)/pascal-loops
 
+# Every test of the ordinary build, the fuzz targets over their corpora for a minute each, and the
+# whole suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-check
+	$(MAKE) test-sanitizers
+
+fuzz-check: deps
+	bash fuzz/run-fuzzers.sh 60
+
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# The packaging checks test scripts and the package, not memory: they run in the ordinary build.
+test-sanitizers: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZE)"
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Packaging\.'

@@ -1,13 +1,15 @@
 // The in-process benchmarks: the picture decoding, the question reading and one step of the test,
 // each measured side by side with a floor that does only the work that cannot be avoided.
 //
-//   inprocess_benchmarks [--work FOLDER] [--quick] [Google Benchmark flags]
+//   inprocess_benchmarks [--work FOLDER] [--quick] [--wall-clock] [Google Benchmark flags]
 //
 // The decoding and the question reading run under Google Benchmark with their repetitions
 // interleaved in random order, so that a slow spell of the machine falls on both sides alike;
 // the verdict compares the medians of the repetitions. The test step is timed step by step, ours
-// and the floor's taking turns, for its median and its spread. The big question files are
-// written under the work folder (default /tmp) when the program starts and deleted before it ends.
+// and the floor's taking turns, for its median and its spread. Every time is the benchmark
+// thread's own processor time (system time included), which stays steady when other work shares
+// the machine; --wall-clock takes the wall clock instead. The big question files are written
+// under the work folder (default /tmp) when the program starts and deleted before it ends.
 
 #include "platform/Application.h"
 #include "platform/Encoding.h"
@@ -31,7 +33,7 @@
 #include <QWidget>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -314,12 +316,18 @@ void BM_PictureFloor(benchmark::State& state)
 // Passes every report on to the console and keeps the time per iteration of each repetition.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit CollectingReporter(bool cpuTime)
+        : m_cpuTime(cpuTime)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_samples[run.run_name.function_name].push_back(
-                    run.real_accumulated_time / static_cast<double>(run.iterations));
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                const double total = m_cpuTime ? run.cpu_accumulated_time : run.real_accumulated_time;
+                m_samples[run.run_name.function_name].push_back(total / static_cast<double>(run.iterations));
+            }
             if (run.error_occurred)
                 m_errors.push_back(run.run_name.function_name + ": " + run.error_message);
         }
@@ -335,6 +343,7 @@ public:
     const std::vector<std::string>& Errors() const { return m_errors; }
 
 private:
+    bool m_cpuTime;
     std::map<std::string, std::vector<double>> m_samples;
     std::vector<std::string> m_errors;
 };
@@ -346,6 +355,15 @@ std::string Throughput(std::size_t bytes, double seconds)
 
 // ---------------------------------------------------------------------------------------------
 // One step of the test.
+
+// The clock of the step timings: the thread's own processor time, which a busy machine does not
+// stretch by running something else meanwhile, or the wall clock.
+double Now(bool cpuTime)
+{
+    timespec now {};
+    clock_gettime(cpuTime ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Lets the windows handle what the step posted, above all the repaint of the changed texts.
 void Flush()
@@ -374,7 +392,7 @@ struct StepResult {
 // same Qt widgets, already decoded. Both sides take turns, step by step, and both include the
 // repaint that follows. A test starts through the window's show handler, untimed; its fifteenth
 // press, which grades the test, is not timed either.
-StepResult MeasureSteps(const QuestionFolder& folder, int rounds)
+StepResult MeasureSteps(const QuestionFolder& folder, int rounds, bool cpuTime)
 {
     EnterFolder(folder.folder);
 
@@ -411,35 +429,33 @@ StepResult MeasureSteps(const QuestionFolder& folder, int rounds)
     for (int i = 0; i < 5; ++i)
         Flush();
 
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     StepResult result;
     for (int round = 0; round < rounds; ++round) {
         Form2->FormShow();
         Flush();
         for (int step = 1; step < QuestionsPerTest; ++step) {
             long before = counter.paints;
-            auto t0 = Clock::now();
+            double t0 = Now(cpuTime);
             Form2->Button2->Click();
-            auto t1 = Clock::now();
+            double t1 = Now(cpuTime);
             Flush();
-            auto t2 = Clock::now();
-            result.oursClick.push_back(seconds(t1 - t0));
-            result.oursStep.push_back(seconds(t2 - t0));
+            double t2 = Now(cpuTime);
+            result.oursClick.push_back(t1 - t0);
+            result.oursStep.push_back(t2 - t0);
             result.oursPaints += counter.paints > before ? 1 : 0;
 
             // A question other than the two on either side, so that every text really changes.
             const Texts& t = texts[static_cast<std::size_t>(step + 7) % texts.size()];
             before = counter.paints;
-            t0 = Clock::now();
+            t0 = Now(cpuTime);
             label->setText(t.question);
             for (int k = 0; k < 3; ++k)
                 radios[k]->setText(t.options[k]);
-            t1 = Clock::now();
+            t1 = Now(cpuTime);
             Flush();
-            t2 = Clock::now();
-            result.floorClick.push_back(seconds(t1 - t0));
-            result.floorStep.push_back(seconds(t2 - t0));
+            t2 = Now(cpuTime);
+            result.floorClick.push_back(t1 - t0);
+            result.floorStep.push_back(t2 - t0);
             result.floorPaints += counter.paints > before ? 1 : 0;
         }
         Form2->Button2->Click();
@@ -463,10 +479,13 @@ int main(int argc, char** argv)
 {
     // Our own options come first; the rest goes to Google Benchmark.
     fs::path work = "/tmp";
+    bool cpuTime = true;
     std::vector<char*> rest = { argv[0] };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             g_quick = true;
+        else if (std::strcmp(argv[i], "--wall-clock") == 0)
+            cpuTime = false;
         else if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc)
             work = argv[++i];
         else
@@ -530,7 +549,7 @@ int main(int argc, char** argv)
             ->Repetitions(slow)->MinTime(0.01)->UseRealTime()->Unit(benchmark::kMillisecond);
 
         benchmark::Initialize(&benchmarkArgc, rest.data());
-        CollectingReporter reporter;
+        CollectingReporter reporter(cpuTime);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (const std::string& error : reporter.Errors()) {
             std::fprintf(stderr, "benchmark error: %s\n", error.c_str());
@@ -538,7 +557,7 @@ int main(int argc, char** argv)
         }
 
         std::fprintf(stderr, "timing the test steps ...\n");
-        const StepResult steps = MeasureSteps(g_files.sample, g_quick ? 10 : 60);
+        const StepResult steps = MeasureSteps(g_files.sample, g_quick ? 10 : 60, cpuTime);
         std::fprintf(stderr, "steps: ours %zu (%ld repainted the question), floor %zu (%ld repainted)\n",
             steps.oursStep.size(), steps.oursPaints, steps.floorStep.size(), steps.floorPaints);
         ::chdir(start.c_str());

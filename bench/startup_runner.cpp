@@ -1,9 +1,11 @@
-// Starts the program and the minimal floor program in turn (A B A B ...) and measures, for each
-// process, the time from just before it is started to its first finished paint (reported by the
-// process through a pipe) and to its exit, and its peak resident memory (ru_maxrss from wait4).
-// It prints the medians side by side as rows of the benchmark table.
+// Starts the program and the minimal floor program in turn (A B A B ..., or A B C A B C ... with
+// a third, informative program) and measures, for each process, the time from just before it is
+// started to its first finished paint (reported by the process through a pipe), its processor
+// time (user and system, from wait4) and its peak resident memory (ru_maxrss from wait4). It
+// prints the medians side by side as rows of the benchmark table.
 //
-//   startup_runner --label NAME --ours PROGRAM --floor PROGRAM [--runs N] [--samples FILE]
+//   startup_runner --label NAME --ours PROGRAM --floor PROGRAM [--also PROGRAM] [--runs N]
+//                  [--samples FILE]
 //
 // The platform is whatever QT_QPA_PLATFORM (and DISPLAY) in the environment say.
 
@@ -35,6 +37,7 @@ constexpr int kTimeoutMs = 60000;
 struct Sample {
     double toPaint = 0;   // seconds from the start to the first paint
     double toExit = 0;    // seconds from the start to the end of the process
+    double cpu = 0;       // processor seconds of the whole process, user and system
     double maxRssKib = 0; // peak resident memory
 };
 
@@ -125,6 +128,8 @@ Sample RunOnce(const std::string& program)
     Sample sample;
     sample.toPaint = static_cast<double>(std::atoll(text.c_str()) - start) * 1e-9;
     sample.toExit = static_cast<double>(end - start) * 1e-9;
+    sample.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     sample.maxRssKib = static_cast<double>(usage.ru_maxrss);
     return sample;
 }
@@ -137,6 +142,20 @@ std::vector<double> Field(const std::vector<Sample>& samples, double Sample::*fi
     return values;
 }
 
+void WriteSamples(const std::string& path, const std::vector<std::pair<std::string, std::vector<Sample>>>& all)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return;
+    std::fprintf(out, "run\tprogram\tto_paint_s\tto_exit_s\tcpu_s\tmax_rss_kib\n");
+    for (const auto& [name, samples] : all) {
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            std::fprintf(out, "%zu\t%s\t%.6f\t%.6f\t%.6f\t%.0f\n", i, name.c_str(), samples[i].toPaint,
+                samples[i].toExit, samples[i].cpu, samples[i].maxRssKib);
+    }
+    std::fclose(out);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -144,6 +163,7 @@ int main(int argc, char** argv)
     std::string label;
     std::string ours;
     std::string floor;
+    std::string also;
     std::string samplesFile;
     int runs = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -154,6 +174,8 @@ int main(int argc, char** argv)
             ours = argv[i + 1];
         else if (option == "--floor")
             floor = argv[i + 1];
+        else if (option == "--also")
+            also = argv[i + 1];
         else if (option == "--runs")
             runs = std::atoi(argv[i + 1]);
         else if (option == "--samples")
@@ -162,51 +184,59 @@ int main(int argc, char** argv)
             Fail("unknown option " + option);
     }
     if (label.empty() || ours.empty() || floor.empty() || runs < 1)
-        Fail("usage: startup_runner --label NAME --ours PROGRAM --floor PROGRAM [--runs N] [--samples FILE]");
+        Fail("usage: startup_runner --label NAME --ours PROGRAM --floor PROGRAM [--also PROGRAM] [--runs N] "
+             "[--samples FILE]");
 
     // One start of each, not counted, fills the page cache and the font cache.
     RunOnce(ours);
     RunOnce(floor);
+    if (!also.empty())
+        RunOnce(also);
 
     std::vector<Sample> oursSamples;
     std::vector<Sample> floorSamples;
+    std::vector<Sample> alsoSamples;
     for (int i = 0; i < runs; ++i) {
         oursSamples.push_back(RunOnce(ours));
         floorSamples.push_back(RunOnce(floor));
+        if (!also.empty())
+            alsoSamples.push_back(RunOnce(also));
     }
-
-    if (!samplesFile.empty()) {
-        if (FILE* out = std::fopen(samplesFile.c_str(), "w")) {
-            std::fprintf(out, "run\tprogram\tto_paint_s\tto_exit_s\tmax_rss_kib\n");
-            for (int i = 0; i < runs; ++i) {
-                std::fprintf(out, "%d\tours\t%.6f\t%.6f\t%.0f\n", i, oursSamples[i].toPaint, oursSamples[i].toExit,
-                    oursSamples[i].maxRssKib);
-                std::fprintf(out, "%d\tfloor\t%.6f\t%.6f\t%.0f\n", i, floorSamples[i].toPaint,
-                    floorSamples[i].toExit, floorSamples[i].maxRssKib);
-            }
-            std::fclose(out);
-        }
-    }
+    if (!samplesFile.empty())
+        WriteSamples(samplesFile, { { "ours", oursSamples }, { "floor", floorSamples }, { "also", alsoSamples } });
 
     using bench::Goal;
+    auto median = [](const std::vector<Sample>& samples, double Sample::*field) {
+        return bench::Median(Field(samples, field));
+    };
     const std::string runsText = " (" + std::to_string(runs) + " runs each)";
     {
-        const auto a = Field(oursSamples, &Sample::toPaint);
-        const auto b = Field(floorSamples, &Sample::toPaint);
-        bench::PrintRow("1. start-up to first paint, " + label + runsText, bench::Duration(bench::Median(a)),
-            bench::Duration(bench::Median(b)), bench::Median(a) / bench::Median(b), Goal::AtMost, 1.3);
+        const double a = median(oursSamples, &Sample::toPaint);
+        const double b = median(floorSamples, &Sample::toPaint);
+        bench::PrintRow("1. start-up to first paint, " + label + runsText, bench::Duration(a), bench::Duration(b),
+            a / b, Goal::AtMost, 1.3);
+        if (!also.empty()) {
+            const double c = median(alsoSamples, &Sample::toPaint);
+            bench::PrintRow("1. same, floor = main window in plain Qt, " + label, bench::Duration(a),
+                bench::Duration(c), a / c, Goal::None, 0);
+        }
     }
     {
-        const auto a = Field(oursSamples, &Sample::toExit);
-        const auto b = Field(floorSamples, &Sample::toExit);
-        bench::PrintRow("1. start-up to process exit, " + label, bench::Duration(bench::Median(a)),
-            bench::Duration(bench::Median(b)), bench::Median(a) / bench::Median(b), Goal::None, 0);
+        const double a = median(oursSamples, &Sample::cpu);
+        const double b = median(floorSamples, &Sample::cpu);
+        bench::PrintRow("1. processor time of the whole run, " + label, bench::Duration(a), bench::Duration(b), a / b,
+            Goal::None, 0);
     }
     {
-        const auto a = Field(oursSamples, &Sample::maxRssKib);
-        const auto b = Field(floorSamples, &Sample::maxRssKib);
-        bench::PrintRow("1. peak resident memory, " + label, bench::Kibibytes(bench::Median(a)),
-            bench::Kibibytes(bench::Median(b)), bench::Median(a) / bench::Median(b), Goal::AtMost, 1.2);
+        const double a = median(oursSamples, &Sample::maxRssKib);
+        const double b = median(floorSamples, &Sample::maxRssKib);
+        bench::PrintRow("1. peak resident memory, " + label, bench::Kibibytes(a), bench::Kibibytes(b), a / b,
+            Goal::AtMost, 1.2);
+        if (!also.empty()) {
+            const double c = median(alsoSamples, &Sample::maxRssKib);
+            bench::PrintRow("1. same, floor = main window in plain Qt, " + label, bench::Kibibytes(a),
+                bench::Kibibytes(c), a / c, Goal::None, 0);
+        }
     }
     return 0;
 }
