@@ -2,6 +2,7 @@
 
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
+#include "platform/Encoding.h"
 #include "platform/Form.h"
 
 #include <QEvent>
@@ -32,6 +33,11 @@ public:
 private:
     TControl* m_owner;
 };
+
+QString ShownText(const std::string& caption)
+{
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(Utf8PrefixLength(caption, 4096)));
+}
 
 TControl::TControl(QWidget* widget)
     : m_widget(widget)

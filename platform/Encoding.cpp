@@ -107,6 +107,12 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+void DecodeLineInPlace(std::string& line)
+{
+    if (HasByteAbove7F(line) && !IsValidUtf8(line))
+        line = Cp1251ToUtf8(line);
+}
+
 std::string DecodeLine(std::string_view bytes)
 {
     if (!HasByteAbove7F(bytes) || IsValidUtf8(bytes))
@@ -118,16 +124,30 @@ std::string DecodeLine(std::string_view bytes)
 
 namespace platform {
 
-std::string CopyFrom(std::string_view text, std::size_t index)
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t count)
 {
     std::size_t at = 0;
-    for (std::size_t character = 1; character < index && at < text.size(); ++character) {
+    for (std::size_t character = 0; character < count && at < text.size(); ++character) {
         // Step over one character: its lead byte and the continuation bytes after it.
         ++at;
         while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
             ++at;
     }
-    return std::string(text.substr(at));
+    return at;
+}
+
+std::string CopyFrom(std::string_view text, std::size_t index)
+{
+    return std::string(text.substr(Utf8PrefixLength(text, index > 0 ? index - 1 : 0)));
+}
+
+void Delete(std::string& text, std::size_t index, std::size_t count)
+{
+    if (index == 0 || count == 0)
+        return;
+    std::size_t from = Utf8PrefixLength(text, index - 1);
+    std::size_t length = Utf8PrefixLength(std::string_view(text).substr(from), count);
+    text.erase(from, length);
 }
 
 }

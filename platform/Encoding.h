@@ -26,6 +26,9 @@ bool IsValidUtf8(std::string_view bytes);
 // A pure ASCII line comes back unchanged either way.
 std::string DecodeLine(std::string_view bytes);
 
+// Decodes a line as DecodeLine does, in place: a line that needs no conversion is not copied.
+void DecodeLineInPlace(std::string& line);
+
 }
 
 namespace platform {
@@ -33,5 +36,12 @@ namespace platform {
 // The part of UTF-8 text from its index-th character on, characters counted from 1. An index
 // past the end gives an empty text.
 std::string CopyFrom(std::string_view text, std::size_t index);
+
+// Deletes count characters of UTF-8 text in place from its index-th character on, characters
+// counted from 1; what lies past the end is not there to delete.
+void Delete(std::string& text, std::size_t index, std::size_t count);
+
+// The byte length of the first count characters of UTF-8 text, or of all of it if it is shorter.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t count);
 
 }

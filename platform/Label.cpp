@@ -15,14 +15,10 @@ TLabel::TLabel()
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-std::string TLabel::Caption() const
+void TLabel::SetCaption(std::string caption)
 {
-    return static_cast<QLabel*>(Widget())->text().toStdString();
-}
-
-void TLabel::SetCaption(const std::string& caption)
-{
-    static_cast<QLabel*>(Widget())->setText(QString::fromStdString(caption));
+    m_caption = std::move(caption);
+    static_cast<QLabel*>(Widget())->setText(ShownText(m_caption));
     AdjustSize();
 }
 

@@ -12,8 +12,8 @@ public:
     TLabel();
     const char* ClassName() const override { return "TLabel"; }
 
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
     bool WordWrap() const;
@@ -24,6 +24,7 @@ public:
 
 private:
     void AdjustSize();
+    std::string m_caption;
     bool m_autoSize = true;
 };
 

@@ -14,14 +14,10 @@ TRadioButton::TRadioButton()
     QObject::connect(button, &QRadioButton::toggled, button, [this](bool checked) { SetTabStop(checked); });
 }
 
-std::string TRadioButton::Caption() const
+void TRadioButton::SetCaption(std::string caption)
 {
-    return static_cast<QRadioButton*>(Widget())->text().toStdString();
-}
-
-void TRadioButton::SetCaption(const std::string& caption)
-{
-    static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(caption));
+    m_caption = std::move(caption);
+    static_cast<QRadioButton*>(Widget())->setText(ShownText(m_caption));
 }
 
 bool TRadioButton::Checked() const

@@ -11,12 +11,15 @@ public:
     TRadioButton();
     const char* ClassName() const override { return "TRadioButton"; }
 
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
     bool Checked() const;
     void SetChecked(bool checked);
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
+
+private:
+    std::string m_caption;
 };
 
 }

@@ -265,7 +265,8 @@ void ReadLn(TextFile& file, std::string& line)
     }
     // Every CR goes: the one before the LF belongs to the line end, any other one is dropped.
     std::erase(raw, '\r');
-    line = DecodeLine(raw);
+    line = std::move(raw);
+    DecodeLineInPlace(line);
 }
 
 void CloseFile(TextFile& file)

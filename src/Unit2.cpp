@@ -28,7 +28,7 @@ void ReadQuestion()
 {
     ReadLn(QuestionFile, QuestionText);
     CheckIOResult();
-    QuestionText = CopyFrom(QuestionText, 2);
+    Delete(QuestionText, 1, 1);
     // Each block names its own right answer: a block without a "+" line has none, so that no
     // option can score on it, whatever the block before it said.
     RightAnswer = 0;

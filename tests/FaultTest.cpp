@@ -1,6 +1,7 @@
 #include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
 
+#include <QLabel>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -167,4 +168,29 @@ TEST_F(Faults, AFifoWithoutAWriterDoesNotHangTheWindow)
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front(), "File access denied.");
     EXPECT_FALSE(Form2->Showing());
+}
+
+TEST_F(Faults, AFileOfOneHugeLineStartsTheTestAndShowsTheBeginningOfTheQuestion)
+{
+    // 200 MB of one line: the question. The reader takes it whole, the label shows its beginning.
+    const size_t size = 200u << 20;
+    {
+        std::string line = "?" + std::string(size - 1, 'x');
+        folder.Write("Zyx_vopr.txt", line);
+    }
+    std::string shown;
+    size_t captionSize = 0;
+    Form2->PageControl1->SetPageIndex(2);
+    WhenShown([&] {
+        shown = static_cast<QLabel*>(Form2->Label1->Widget())->text().left(20).toStdString();
+        captionSize = Form2->Label1->Caption().size();
+        for (int n = 1; n <= QuestionsPerTest; ++n)
+            ClickOn(Form2->Button2->Widget());
+    });
+    Form2->ShowModal();
+    EXPECT_EQ(shown, " Вопрос №1. xxxxxxxx");
+    EXPECT_EQ(captionSize, std::string(" Вопрос №1. ").size() + size - 1);
+    EXPECT_EQ(QuestionText.size(), 0u);
+    EXPECT_EQ(Form2->Label2->Caption(), "Вы набрали 0 баллов.");
+    EXPECT_TRUE(errors.empty());
 }
