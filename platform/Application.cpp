@@ -6,6 +6,9 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QString>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 #include <QtGlobal>
@@ -131,6 +134,7 @@ TApplication::~TApplication()
 {
     DestroyForms();
     m_gate.reset();
+    m_translator.reset();
     m_qt.reset();
     if (Application == this)
         Application = nullptr;
@@ -150,6 +154,12 @@ void TApplication::Initialize()
     m_title = ApplicationTitleFromPath(QCoreApplication::applicationFilePath().toStdString());
     QCoreApplication::setApplicationName(QString::fromStdString(m_title));
     InstallFontSubstitutes();
+    // The program speaks Russian, and so do Qt's own texts: the error box's button, the text
+    // controls' context menu, the names of keys.
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_translator.get());
     m_gate = std::make_unique<InputGate>();
     m_qt->installEventFilter(m_gate.get());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QApplication;
+class QTranslator;
 
 namespace platform {
 
@@ -81,6 +82,7 @@ private:
     char** m_argv;
     std::unique_ptr<QApplication> m_qt;
     std::unique_ptr<class InputGate> m_gate;
+    std::unique_ptr<QTranslator> m_translator;
     std::vector<Entry> m_forms;
     TForm* m_mainForm = nullptr;
     std::string m_title;

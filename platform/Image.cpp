@@ -33,6 +33,9 @@ protected:
                 m_owner->DecodeOnce();
                 if (const QImage* bitmap = m_owner->Bitmap()) {
                     QPainter painter(this);
+                    // On a screen of more than one device pixel per pixel the picture is scaled
+                    // smoothly rather than in blocks.
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
                     painter.drawImage(0, 0, *bitmap);
                 }
             },

@@ -1,6 +1,7 @@
 #include "platform/PageControl.h"
 
 #include "platform/Definition.h"
+#include "platform/Memo.h"
 
 #include <QTabWidget>
 
@@ -93,6 +94,14 @@ void TPageControl::SetProperty(const std::string& name, const DefinitionValue& v
 void TPageControl::Loaded()
 {
     TControl::Loaded();
+    // A screen reader names each page's controls that have no text of their own, such as the
+    // text controls, by the page's heading.
+    for (TControl* page : Controls()) {
+        for (TControl* control : page->Controls()) {
+            if (control->Widget()->accessibleName().isEmpty() && dynamic_cast<TMemo*>(control))
+                control->Widget()->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
+        }
+    }
     if (m_activePageName.empty())
         return;
     for (TControl* child : Controls()) {

@@ -37,15 +37,14 @@ public:
     TTabSheet* ActivePage() const;
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
+    void Loaded() override;
 
 protected:
     void PlaceChild(TControl* child) override;
 
 private:
-    friend class TTabSheet;
     // The page named by the definition's ActivePage, set once all the pages exist.
     std::string m_activePageName;
-    void Loaded() override;
 };
 
 }

@@ -24,19 +24,24 @@ namespace {
 
 std::string g_program;
 std::string g_sampleFolder;
+// One connection for the whole run: while a client stays connected, the server does not reset
+// between the tests.
+Display* g_display = nullptr;
 
 using Clock = std::chrono::steady_clock;
 
 // The program, started in the sample folder on the test's display, ended if it outlives the test.
 class Program {
 public:
-    Program()
+    explicit Program(const char* scaleFactor = nullptr)
     {
         m_pid = fork();
         if (m_pid == 0) {
             if (chdir(g_sampleFolder.c_str()) != 0)
                 _exit(126);
             unsetenv("QT_QPA_PLATFORM");
+            if (scaleFactor)
+                setenv("QT_SCALE_FACTOR", scaleFactor, 1);
             execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -137,7 +142,7 @@ void Click(Display* display, int x, int y)
 
 TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = g_display;
     ASSERT_NE(display, nullptr) << "no X display";
     Program program;
 
@@ -184,7 +189,54 @@ TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
     ASSERT_TRUE(status.has_value()) << "the program did not end after Выход";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    XCloseDisplay(display);
+}
+
+TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyScaled)
+{
+    Display* display = g_display;
+    ASSERT_NE(display, nullptr) << "no X display";
+    Program program("2");
+    Window window = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(30); !window && Clock::now() < end;) {
+        window = FindWindow(display, "Обучаяющая программа");
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(window, 0u) << "the main window did not appear";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 1100);
+    EXPECT_EQ(attributes.height, 900);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+
+    // Once painted, the sky stands where it stood, at twice the distance, and neighbouring
+    // device pixels differ only a little: the picture is interpolated, not doubled in blocks.
+    bool painted = false;
+    for (auto end = Clock::now() + std::chrono::seconds(20); !painted && Clock::now() < end;) {
+        painted = IsSky(PixelAt(display, x + 200, y + 600)) && IsSky(PixelAt(display, x + 900, y + 500));
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(painted);
+    // Nearest-neighbour scaling would repeat every picture row on two device rows; a smooth
+    // scaling makes many of those pairs differ.
+    int differing = 0;
+    for (int row = 0; row < 200; ++row) {
+        Colour upper = PixelAt(display, x + 200, y + 400 + 2 * row);
+        Colour lower = PixelAt(display, x + 200, y + 401 + 2 * row);
+        differing += upper.red != lower.red || upper.green != lower.green || upper.blue != lower.blue;
+    }
+    // Seen here: about 140 of the 200 pairs differ when smooth, under 10 when the rows are doubled.
+    EXPECT_GE(differing, 50);
+    // The button «Выход» is twice its size: its face is at 2 × (192 + 88), 2 × (392 + 16).
+    Colour face = PixelAt(display, x + 2 * 200, y + 2 * 408);
+    EXPECT_FALSE(IsSky(face)) << face.red << " " << face.green << " " << face.blue;
+    Click(display, x + 2 * (192 + 88), y + 2 * (392 + 16));
+    std::optional<int> status = program.WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 int main(int argc, char** argv)
@@ -196,5 +248,9 @@ int main(int argc, char** argv)
     }
     g_program = argv[1];
     g_sampleFolder = argv[2];
-    return RUN_ALL_TESTS();
+    g_display = XOpenDisplay(nullptr);
+    int result = RUN_ALL_TESTS();
+    if (g_display)
+        XCloseDisplay(g_display);
+    return result;
 }

@@ -7,7 +7,7 @@ packages=(
   # Build tools and the test framework.
   g++ cmake ninja-build make pkg-config libgtest-dev
   # Qt 6 Widgets and Test with the offscreen and X11 platform plugins, and libjpeg-turbo.
-  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev
+  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev qt6-translations-l10n
   # Metric-compatible fonts for the fonts the windows name, and a fallback family.
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the end-to-end test and the screenshots, and the X libraries its probe uses.

@@ -1,0 +1,105 @@
+#include "tests/WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+std::string AccessibleName(TControl* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control->Widget());
+    return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string("(none)");
+}
+
+}
+
+TEST_F(ProgramWindows, QtsOwnTextsReadInRussian)
+{
+    // The text controls' context menu.
+    std::unique_ptr<QMenu> menu(static_cast<QPlainTextEdit*>(Form2->Memo1->Widget())->createStandardContextMenu());
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            entries.push_back(action->text().remove('&').section('\t', 0, 0).toStdString());
+    }
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Копировать"), entries.end()) << entries.front();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Выделить всё"), entries.end());
+
+    // The error box's only button.
+    Application->OnException = nullptr;
+    std::string button;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            button = box->buttons().front()->text().remove('&').toStdString();
+            box->buttons().front()->click();
+        }
+    });
+    Application->ShowException("Проверка");
+    // Russian keeps "OK" as it is; the button takes Qt's Russian text, whose other buttons show
+    // that the translation is loaded.
+    EXPECT_EQ(button, QCoreApplication::translate("QPlatformTheme", "OK").toStdString());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Отмена");
+}
+
+TEST_F(ProgramWindows, EveryControlHasANameForScreenReaders)
+{
+    const std::pair<TControl*, const char*> named[] = {
+        { Form1->Button1, "Теоретическая часть" },
+        { Form1->Button2, "Практическая часть" },
+        { Form1->Button3, "Тестирование" },
+        { Form1->Button4, "Выход" },
+        { Form2->Memo1, "Теоретическая часть" },
+        { Form2->Memo2, "Практическая часть" },
+        { Form2->RadioButton1, "RadioButton1" },
+        { Form2->Button2, "Дальше" },
+        { Form2->Button1, "Назад" },
+    };
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(AccessibleName(control), name) << control->Name();
+    // Labels are read by their texts, also when the test changes them.
+    Form2->Label2->SetCaption("Вы набрали 3 баллов.");
+    EXPECT_EQ(AccessibleName(Form2->Label2), "Вы набрали 3 баллов.");
+    Form2->RadioButton2->SetCaption("Ответ");
+    EXPECT_EQ(AccessibleName(Form2->RadioButton2), "Ответ");
+}
+
+TEST_F(ProgramWindows, EveryControlIsReachedWithTheKeyboardInASensibleOrder)
+{
+    // From the first button of the main menu, Tab visits the four buttons in their order.
+    Form1->Show();
+    Form1->Button1->SetFocus();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 4; ++i) {
+        visited.push_back(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('1' + i)))->Caption());
+        PressKey(Form1->Widget(), Qt::Key_Tab);
+        if (i < 3)
+            EXPECT_TRUE(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('2' + i)))->Focused());
+    }
+    EXPECT_TRUE(Form1->Button1->Focused());
+    // On the testing page: the tabs, the checked option, «Дальше», «Назад», and round again.
+    Form2->PageControl1->SetPageIndex(2);
+    std::vector<QWidget*> order;
+    WhenShown([&] {
+        static_cast<QWidget*>(Form2->PageControl1->Widget())->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            order.push_back(Form2->Widget()->focusWidget());
+            PressKey(Form2->Widget(), Qt::Key_Tab);
+        }
+    });
+    Form2->ShowModal();
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[1], Form2->RadioButton1->Widget());
+    EXPECT_EQ(order[2], Form2->Button2->Widget());
+    EXPECT_EQ(order[3], Form2->Button1->Widget());
+    EXPECT_EQ(order[4], order[0]);
+}
