@@ -32,6 +32,15 @@ void InstallErrorFrame(jpeg_decompress_struct* info, ErrorFrame* frame)
     frame->manager.output_message = OutputNothing;
 }
 
+// Creates the decompressor over the bytes in memory and reads the header. A failure jumps back to
+// the caller's frame, which destroys the decompressor.
+void StartReading(jpeg_decompress_struct* info, const unsigned char* data, std::size_t size)
+{
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(info, TRUE);
+}
+
 int FailureCode(const ErrorFrame& frame)
 {
     // Message code 0 means "no message"; a failure must never look like success.
@@ -49,9 +58,7 @@ int JpegReadHeader(const unsigned char* data, std::size_t size, JpegHeader* head
         jpeg_destroy_decompress(&info);
         return FailureCode(frame);
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
+    StartReading(&info, data, size);
     header->width = static_cast<int>(info.image_width);
     header->height = static_cast<int>(info.image_height);
     header->components = info.num_components;
@@ -69,9 +76,7 @@ int JpegDecodeRgb(const unsigned char* data, std::size_t size, unsigned char* pi
         jpeg_destroy_decompress(&info);
         return FailureCode(frame);
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
+    StartReading(&info, data, size);
     info.out_color_space = JCS_RGB;
     info.scale_num = 1;
     info.scale_denom = 1;

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -130,6 +131,26 @@ bool IsSky(const Colour& c)
     return c.blue > c.red + 30 && c.blue > 120;
 }
 
+// Polls the condition until it holds or the seconds have passed; returns whether it held.
+bool WaitUntil(int seconds, const std::function<bool()>& condition)
+{
+    for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end;) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// Where a window's client area stands on the screen.
+std::pair<int, int> ScreenPosition(Display* display, Window window)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return { x, y };
+}
+
 void Click(Display* display, int x, int y)
 {
     XTestFakeMotionEvent(display, -1, x, y, 0);
@@ -147,20 +168,14 @@ TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
     Program program;
 
     Window window = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(30); !window && Clock::now() < end;) {
-        window = FindWindow(display, "Обучаяющая программа");
-        if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitUntil(30, [&] { return (window = FindWindow(display, "Обучаяющая программа")) != 0; });
     ASSERT_NE(window, 0u) << "the main window did not appear";
 
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
     EXPECT_EQ(attributes.width, 550);
     EXPECT_EQ(attributes.height, 450);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    auto [x, y] = ScreenPosition(display, window);
     int screenWidth = DisplayWidth(display, DefaultScreen(display));
     int screenHeight = DisplayHeight(display, DefaultScreen(display));
     // There is no window manager here, so the window has no frame and its extent is its client area.
@@ -169,14 +184,13 @@ TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
 
     // The picture is painted: points of sky beside and between the buttons are blue, not button face.
     const int skyPoints[][2] = { { 100, 300 }, { 450, 250 }, { 300, 230 }, { 150, 180 } };
-    bool painted = false;
-    for (auto end = Clock::now() + std::chrono::seconds(20); !painted && Clock::now() < end;) {
-        painted = true;
-        for (const auto& point : skyPoints)
-            painted = painted && IsSky(PixelAt(display, x + point[0], y + point[1]));
-        if (!painted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitUntil(20, [&] {
+        for (const auto& point : skyPoints) {
+            if (!IsSky(PixelAt(display, x + point[0], y + point[1])))
+                return false;
+        }
+        return true;
+    });
     for (const auto& point : skyPoints) {
         Colour c = PixelAt(display, x + point[0], y + point[1]);
         EXPECT_TRUE(IsSky(c)) << "at " << point[0] << "," << point[1] << ": " << c.red << " " << c.green << " "
@@ -197,29 +211,19 @@ TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyS
     ASSERT_NE(display, nullptr) << "no X display";
     Program program("2");
     Window window = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(30); !window && Clock::now() < end;) {
-        window = FindWindow(display, "Обучаяющая программа");
-        if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitUntil(30, [&] { return (window = FindWindow(display, "Обучаяющая программа")) != 0; });
     ASSERT_NE(window, 0u) << "the main window did not appear";
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
     EXPECT_EQ(attributes.width, 1100);
     EXPECT_EQ(attributes.height, 900);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    auto [x, y] = ScreenPosition(display, window);
 
     // Once painted, the sky stands where it stood, at twice the distance, and neighbouring
     // device pixels differ only a little: the picture is interpolated, not doubled in blocks.
-    bool painted = false;
-    for (auto end = Clock::now() + std::chrono::seconds(20); !painted && Clock::now() < end;) {
-        painted = IsSky(PixelAt(display, x + 200, y + 600)) && IsSky(PixelAt(display, x + 900, y + 500));
-        if (!painted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(painted);
+    EXPECT_TRUE(WaitUntil(20, [&] {
+        return IsSky(PixelAt(display, x + 200, y + 600)) && IsSky(PixelAt(display, x + 900, y + 500));
+    }));
     // Nearest-neighbour scaling would repeat every picture row on two device rows; a smooth
     // scaling makes many of those pairs differ.
     int differing = 0;
