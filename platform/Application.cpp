@@ -258,7 +258,11 @@ void TApplication::FormWindowStateChanged(TForm* form)
 {
     if (m_changingWindowStates)
         return;
-    m_changingWindowStates = true;
+    // The other windows' own state changes come back here; they must not start another round.
+    struct Round {
+        bool& flag;
+        ~Round() { flag = false; }
+    } round { m_changingWindowStates = true };
     bool minimized = form->Widget()->isMinimized();
     for (TForm* other : Forms()) {
         if (other == form || !other->Showing())
@@ -268,7 +272,6 @@ void TApplication::FormWindowStateChanged(TForm* form)
         else if (!minimized && other->Widget()->isMinimized())
             other->Widget()->showNormal();
     }
-    m_changingWindowStates = false;
 }
 
 }

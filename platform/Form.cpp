@@ -435,7 +435,10 @@ void TForm::LoadDefinition(const std::string& resource, const Handlers& handlers
 
 void TForm::BindFailed(const std::string& name) const
 {
-    throw EDefinitionError(m_definitionFile, 0, m_className + " needs a control named " + name + " of another class");
+    TControl* found = FindComponent(name);
+    throw EDefinitionError(m_definitionFile, 0,
+        found ? m_className + " expects " + name + " to be of another class than " + found->ClassName()
+              : m_className + " needs a control named " + name);
 }
 
 }

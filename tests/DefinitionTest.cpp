@@ -181,3 +181,44 @@ TEST_F(ProgramWindows, BothWindowsAreBuiltFromTheirDefinitions)
     EXPECT_FALSE(Form2->Showing());
     EXPECT_TRUE(errors.empty());
 }
+
+namespace {
+
+// A form whose class expects a label named Title and a button named Ok.
+class TBindingForm : public TForm {
+public:
+    explicit TBindingForm(const std::string& text)
+        : TForm("TBindingForm")
+    {
+        ApplyDefinition(text, "Binding.form", {});
+        Bind("Title", Title);
+        Bind("Ok", Ok);
+    }
+    TLabel* Title = nullptr;
+    TButton* Ok = nullptr;
+};
+
+}
+
+TEST(DefinitionReader, AFormClassFindsItsControlsByNameAndClass)
+{
+    TBindingForm good("object F: TBindingForm\n  object Title: TLabel\n  end\n  object Ok: TButton\n  end\nend\n");
+    EXPECT_EQ(good.Title, good.FindComponent("Title"));
+    EXPECT_EQ(good.Ok, good.FindComponent("Ok"));
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "object F: TBindingForm\n  object Title: TLabel\n  end\nend\n", "Binding.form(0): TBindingForm needs a control named Ok" },
+        { "object F: TBindingForm\n  object Title: TButton\n  end\n  object Ok: TButton\n  end\nend\n",
+            "Binding.form(0): TBindingForm expects Title to be of another class than TButton" },
+    };
+    for (const auto& c : cases) {
+        try {
+            TBindingForm form(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const EDefinitionError& error) {
+            EXPECT_EQ(error.Message(), c.error);
+        }
+    }
+}
