@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test build deps test-sanitizers fuzz-check
+.PHONY: run test build deps test-sanitizers fuzz-check bench
 
 deps:
 	bash tools/install-deps.sh
@@ -37,3 +37,9 @@ test-sanitizers: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZE)"
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Packaging\.'
+
+# Benchmarks: an optimised build of its own, then one table of ratios (bench/README.md).
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
+	cmake --build build-bench --target benchmarks -j $(JOBS)
+	bash bench/run-benchmarks.sh build-bench

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -20,7 +21,7 @@ constexpr char16_t kUpperHalf[64] = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
 };
 
-char32_t Cp1251Character(unsigned char byte)
+constexpr char32_t Cp1251Character(unsigned char byte)
 {
     if (byte < 0x80)
         return byte;
@@ -29,35 +30,87 @@ char32_t Cp1251Character(unsigned char byte)
     return 0x0410 + (byte - 0xC0);
 }
 
-// Appends a character below U+10000 as UTF-8; the code page holds no character above that.
-void AppendUtf8(std::string& out, char32_t c)
+// The UTF-8 form of one byte of the upper half (0x80..0xFF): its length (2 or 3) and its bytes,
+// padded to four so that a form is always copied whole.
+struct Utf8Form {
+    unsigned char length;
+    char bytes[4];
+};
+
+struct Utf8Forms {
+    Utf8Form form[128];
+};
+
+constexpr Utf8Forms MakeForms()
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+    Utf8Forms forms {};
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char32_t c = Cp1251Character(static_cast<unsigned char>(byte));
+        Utf8Form& form = forms.form[byte - 0x80];
+        if (c < 0x800) {
+            form.length = 2;
+            form.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+            form.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            form.length = 3;
+            form.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+            form.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            form.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
+    return forms;
 }
 
-bool HasByteAbove7F(std::string_view bytes)
+// The table is computed when the program is compiled.
+constexpr Utf8Forms kForms = MakeForms();
+
+// True when none of the eight bytes at p is above 0x7F.
+bool EightAscii(const unsigned char* p)
 {
-    return std::any_of(bytes.begin(), bytes.end(),
-        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
 }
 
+}
+
+void AppendCp1251AsUtf8(std::string_view bytes, std::string& out)
+{
+    // The bytes are converted a block at a time into a buffer that stays in the cache, and each
+    // block is appended whole: the output string is written once and never grown byte by byte.
+    constexpr std::size_t kBlock = 4096;
+    char buffer[3 * kBlock + 8];
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const auto* blockEnd = p + std::min<std::size_t>(kBlock, static_cast<std::size_t>(end - p));
+        char* w = buffer;
+        while (p < blockEnd) {
+            const unsigned char byte = *p;
+            if (byte >= 0x80) {
+                const Utf8Form& form = kForms.form[byte - 0x80];
+                std::memcpy(w, form.bytes, 4);
+                w += form.length;
+                ++p;
+            } else if (blockEnd - p >= 8 && EightAscii(p)) {
+                // A run of ASCII goes over eight bytes at a time.
+                std::memcpy(w, p, 8);
+                p += 8;
+                w += 8;
+            } else {
+                *w++ = static_cast<char>(byte);
+                ++p;
+            }
+        }
+        out.append(buffer, static_cast<std::size_t>(w - buffer));
+    }
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes)
-        AppendUtf8(out, Cp1251Character(static_cast<unsigned char>(c)));
+    AppendCp1251AsUtf8(bytes, out);
     return out;
 }
 
@@ -66,6 +119,11 @@ bool IsValidUtf8(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Runs of plain ASCII are stepped over eight bytes at a time.
+        if (end - p >= 8 && EightAscii(p)) {
+            p += 8;
+            continue;
+        }
         const unsigned char lead = *p;
         if (lead < 0x80) {
             ++p;
@@ -107,15 +165,26 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+// Pure ASCII is valid UTF-8 and reads the same in both encodings, so one check decides.
 void DecodeLineInPlace(std::string& line)
 {
-    if (HasByteAbove7F(line) && !IsValidUtf8(line))
-        line = Cp1251ToUtf8(line);
+    std::string scratch;
+    DecodeLineInPlace(line, scratch);
+}
+
+void DecodeLineInPlace(std::string& line, std::string& scratch)
+{
+    if (IsValidUtf8(line))
+        return;
+    scratch.clear();
+    scratch.reserve(line.size() * 2);
+    AppendCp1251AsUtf8(line, scratch);
+    line.swap(scratch);
 }
 
 std::string DecodeLine(std::string_view bytes)
 {
-    if (!HasByteAbove7F(bytes) || IsValidUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return std::string(bytes);
     return Cp1251ToUtf8(bytes);
 }

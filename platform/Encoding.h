@@ -14,6 +14,8 @@ namespace platform {
 // as they are (NUL included). The one byte that Windows-1251 leaves unassigned, 0x98, becomes
 // the character U+0098, so that it still counts as one character and no byte is lost.
 std::string Cp1251ToUtf8(std::string_view bytes);
+// The same conversion, appended to `out`.
+void AppendCp1251AsUtf8(std::string_view bytes, std::string& out);
 
 // True when the bytes are well-formed UTF-8 in the strict sense: every sequence is the
 // shortest form of its character, and no sequence stands for a surrogate (U+D800..U+DFFF)
@@ -28,6 +30,9 @@ std::string DecodeLine(std::string_view bytes);
 
 // Decodes a line as DecodeLine does, in place: a line that needs no conversion is not copied.
 void DecodeLineInPlace(std::string& line);
+// The same, with the converted line built in `scratch`, whose memory the two strings then swap:
+// a reader that keeps both strings from line to line needs no new memory for each line.
+void DecodeLineInPlace(std::string& line, std::string& scratch);
 
 }
 

@@ -1,12 +1,36 @@
 #include "platform/Font.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 
 namespace platform {
 
+namespace {
+
+// The family to ask Qt for: the name itself when this system has that family, else its first
+// substitute. Asked for a family that is not installed, Qt sorts every font of the system for a
+// fallback before it gets to the substitutes, which costs milliseconds for each font.
+QString FamilyToAsk(const std::string& name)
+{
+    static QHash<QString, QString> resolved;
+    const QString family = QString::fromStdString(name);
+    auto found = resolved.constFind(family);
+    if (found != resolved.constEnd())
+        return *found;
+    QString ask = family;
+    const QStringList substitutes = QFont::substitutes(family);
+    if (!substitutes.isEmpty() && !QFontDatabase::hasFamily(family))
+        ask = substitutes.first();
+    resolved.insert(family, ask);
+    return ask;
+}
+
+}
+
 QFont ToQFont(const TFont& font)
 {
-    QFont result(QString::fromStdString(font.Name));
+    QFont result(FamilyToAsk(font.Name));
     result.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
     result.setBold(font.Bold);
     result.setItalic(font.Italic);

@@ -19,7 +19,21 @@ public:
     {
     }
 
+    // Tab stops every eight average characters, as a classic multi-line edit control has them,
+    // are set when the control is first polished, just before it is first shown: measuring the
+    // font loads it, which costs milliseconds at start-up for a window that is not shown yet.
+    void SetTabStopsWhenPolished() { m_tabStopsWanted = true; }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && m_tabStopsWanted) {
+            m_tabStopsWanted = false;
+            setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth());
+        }
+        return QPlainTextEdit::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // Enter belongs to the control: it never reaches the window's default button. In a
@@ -36,6 +50,7 @@ protected:
 
 private:
     TMemo* m_owner;
+    bool m_tabStopsWanted = false;
 };
 
 }
@@ -155,9 +170,7 @@ void TMemo::SetProperty(const std::string& name, const DefinitionValue& value)
 void TMemo::Loaded()
 {
     TControl::Loaded();
-    // Tab stops every eight average characters, as a classic multi-line edit control has them.
-    auto* edit = static_cast<QPlainTextEdit*>(Widget());
-    edit->setTabStopDistance(8 * QFontMetrics(edit->font()).averageCharWidth());
+    static_cast<MemoWidget*>(Widget())->SetTabStopsWhenPolished();
 }
 
 }

@@ -196,6 +196,7 @@ void TextFile::CloseDescriptor() noexcept
     m_begin = 0;
     m_end = 0;
     m_atStart = false;
+    std::string().swap(m_scratch);
 }
 
 void AssignFile(TextFile& file, const std::string& name)
@@ -229,9 +230,9 @@ void ReadLn(TextFile& file, std::string& line)
         return;
     }
 
-    // Gather the raw bytes up to the LF (or the end of the file), one buffer at a time. Each
-    // byte is scanned once and appended once, so a very long line costs linear time.
-    std::string raw;
+    // Gather the raw bytes up to the LF (or the end of the file), one buffer at a time, straight
+    // into the line, whose memory is reused from the line it held before. Each byte is scanned
+    // once and appended once, so a very long line costs linear time.
     for (;;) {
         if (file.m_begin == file.m_end) {
             const ssize_t count = ::read(file.m_fd, file.m_buffer.data(), file.m_buffer.size());
@@ -239,6 +240,7 @@ void ReadLn(TextFile& file, std::string& line)
                 if (errno == EINTR)
                     continue;
                 SetPendingCode(errno);
+                line.clear();
                 return;
             }
             if (count == 0)
@@ -250,23 +252,27 @@ void ReadLn(TextFile& file, std::string& line)
         const std::size_t available = file.m_end - file.m_begin;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
         if (lf != nullptr) {
-            raw.append(start, lf);
+            line.append(start, lf);
             file.m_begin += static_cast<std::size_t>(lf - start) + 1;
             break;
         }
-        raw.append(start, available);
+        line.append(start, available);
         file.m_begin = file.m_end;
     }
 
     if (file.m_atStart) {
         file.m_atStart = false;
-        if (raw.starts_with("\xEF\xBB\xBF"))
-            raw.erase(0, 3);
+        if (line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
     }
     // Every CR goes: the one before the LF belongs to the line end, any other one is dropped.
-    std::erase(raw, '\r');
-    line = std::move(raw);
-    DecodeLineInPlace(line);
+    // The usual one is the last byte; the rest is searched with memchr and compacted only when
+    // it holds another.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (std::memchr(line.data(), '\r', line.size()) != nullptr)
+        std::erase(line, '\r');
+    DecodeLineInPlace(line, file.m_scratch);
 }
 
 void CloseFile(TextFile& file)

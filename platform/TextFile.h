@@ -78,6 +78,7 @@ private:
     std::size_t m_begin = 0;     // the next unread byte in m_buffer
     std::size_t m_end = 0;       // one past the last byte read into m_buffer
     bool m_atStart = false;      // no line has been read since the file was opened
+    std::string m_scratch;       // reused by ReadLn for the lines it converts
 };
 
 // Binds the file to a name, which is passed unchanged to the system (a relative name is looked

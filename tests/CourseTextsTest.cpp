@@ -64,8 +64,9 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     };
     for (const auto& [number, heading] : headings) {
         EXPECT_EQ(lines[number - 1], heading) << "line " << number;
-        if (number > 1)
+        if (number > 1) {
             EXPECT_EQ(lines[number], "") << "after line " << number;
+        }
     }
 
     // The formula labels at the right ends of their lines, in order, with the lines they stand on.

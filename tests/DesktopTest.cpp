@@ -82,8 +82,9 @@ TEST_F(ProgramWindows, EveryControlIsReachedWithTheKeyboardInASensibleOrder)
     for (int i = 0; i < 4; ++i) {
         visited.push_back(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('1' + i)))->Caption());
         PressKey(Form1->Widget(), Qt::Key_Tab);
-        if (i < 3)
+        if (i < 3) {
             EXPECT_TRUE(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('2' + i)))->Focused());
+        }
     }
     EXPECT_TRUE(Form1->Button1->Focused());
     // On the testing page: the tabs, the checked option, «Дальше», «Назад», and round again.

@@ -63,8 +63,9 @@ TEST_F(Faults, AFileTruncatedDuringATestReadsAsEmptyFromWhereItEnds)
     folder.Write("Zyx_vopr.txt", QuestionFileText(questions));
     std::string last;
     std::string scoreLine = TakeTest([&](int n) {
-        if (n == 2)
+        if (n == 2) {
             ASSERT_EQ(truncate(QuestionPath().c_str(), 0), 0);
+        }
         last = Form2->Label1->Caption();
     });
     EXPECT_EQ(last, " Вопрос №15. ");

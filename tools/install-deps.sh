@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # Build tools and the test framework.
-  g++ cmake ninja-build make pkg-config libgtest-dev
+  g++ cmake ninja-build make pkg-config libgtest-dev libbenchmark-dev
   # Qt 6 Widgets and Test with the offscreen and X11 platform plugins, and libjpeg-turbo.
   qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev qt6-translations-l10n
   # Metric-compatible fonts for the fonts the windows name, and a fallback family.
