@@ -183,7 +183,7 @@ void TControl::SetProperty(const std::string& name, const DefinitionValue& value
     } else if (name == "Enabled") {
         SetEnabled(value.AsBool());
     } else if (name == "Visible") {
-        m_visible = value.AsBool();
+        SetVisible(value.AsBool());
     } else if (name == "TabStop") {
         SetTabStop(value.AsBool());
     } else if (name == "TabOrder") {

@@ -4,6 +4,7 @@
 #include "platform/Label.h"
 #include "tests/WindowTestSupport.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -135,6 +136,17 @@ TEST(DefinitionReader, BuildsControlsSetsPropertiesAndBindsHandlersByName)
     EXPECT_EQ(form.DefaultButton(), button);
     button->Click();
     EXPECT_EQ(form.clicks, 1);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_FALSE(button->Widget()->isHidden());
+
+    // A control that the definition hides stays hidden when its window is shown.
+    TTestForm hidden;
+    hidden.ApplyDefinition("object F: TTestForm\n  object L: TLabel\n    Visible = False\n  end\nend\n", "Test.form",
+        hidden.handlers);
+    hidden.Show();
+    EXPECT_FALSE(hidden.FindComponent("L")->Visible());
+    EXPECT_FALSE(hidden.FindComponent("L")->Widget()->isVisible());
+    hidden.Hide();
 }
 
 TEST(DefinitionReader, UnknownClassesPropertiesHandlersAndBadValuesAreErrorsWithTheirLine)
