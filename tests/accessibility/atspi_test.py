@@ -276,6 +276,10 @@ def named(accessibles, name):
     return [a for a in accessibles if a.name == name]
 
 
+def first(items):
+    return items[0] if items else None
+
+
 def describe(accessibles):
     return ", ".join(repr(a.name) for a in accessibles) or "nothing"
 
@@ -392,6 +396,10 @@ class Run:
             raise TestFailure(f"the program ended early with status {self.app_process.returncode}")
         return True
 
+    def wait(self, what, probe, seen=None):
+        """Waits as poll does, and fails at once if the program ends in the meantime."""
+        return poll(what, lambda: self.program_running() and probe(), seen=seen)
+
     def run(self):
         self.start_accessibility_bus()
         question_path = self.start_program()
@@ -400,15 +408,13 @@ class Run:
         # Import only now: pyatspi connects to the accessibility bus as it loads.
         import pyatspi
 
-        app = poll(f"an application named {APP_NAME!r} with pid {self.app_process.pid} on the bus",
-                   lambda: self.program_running() and find_application(self.app_process.pid),
-                   seen=applications_on_bus)
+        app = self.wait(f"an application named {APP_NAME!r} with pid {self.app_process.pid} on the bus",
+                        lambda: find_application(self.app_process.pid), seen=applications_on_bus)
         log(f"found the application {app.name!r} on the accessibility bus")
 
         # The main window and its four buttons.
-        main_window = poll(f"the main window {MAIN_TITLE!r}",
-                           lambda: self.program_running() and next(iter(named(windows(app), MAIN_TITLE)), None),
-                           seen=lambda: describe(windows(app)))
+        main_window = self.wait(f"the main window {MAIN_TITLE!r}", lambda: first(named(windows(app), MAIN_TITLE)),
+                                seen=lambda: describe(windows(app)))
 
         def main_buttons():
             found = of_role(main_window, pyatspi.ROLE_PUSH_BUTTON)
@@ -416,8 +422,8 @@ class Run:
                 return {name: named(found, name)[0] for name in MAIN_BUTTONS}
             return None
 
-        buttons = poll(f"the buttons {MAIN_BUTTONS} in the main window", main_buttons,
-                       seen=lambda: describe(of_role(main_window, pyatspi.ROLE_PUSH_BUTTON)))
+        buttons = self.wait(f"the buttons {MAIN_BUTTONS} in the main window", main_buttons,
+                            seen=lambda: describe(of_role(main_window, pyatspi.ROLE_PUSH_BUTTON)))
         log(f"main window {main_window.name!r} has the push buttons {MAIN_BUTTONS}")
         for name, button in buttons.items():
             if not enabled(button):
@@ -432,8 +438,8 @@ class Run:
                     return window
             return None
 
-        window = poll("a second window with a push button 'Дальше'",
-                      lambda: self.program_running() and course_window(), seen=lambda: describe(windows(app)))
+        window = self.wait("a second window with a push button 'Дальше'", course_window,
+                           seen=lambda: describe(windows(app)))
         log(f"the second window is open, its accessible name {window.name!r}")
         if window.name != "":
             raise TestFailure(f"the second window should have an empty title, it is named {window.name!r}")
@@ -457,12 +463,16 @@ class Run:
         expected_score = 0
         for number, question in enumerate(questions, start=1):
             line = shown(f" Вопрос №{number}. {question.text}")
-            label = poll(f"the question line {line!r}", lambda: next(iter(named(labels(), line)), None),
-                         seen=lambda: describe(labels()))
+            label = self.wait(f"the question line {line!r}", lambda: first(named(labels(), line)),
+                              seen=lambda: describe(labels()))
             options = [shown(option) for option in question.options]
-            options_on_screen = poll(f"the options {options} of question {number}",
-                                     lambda: (lambda found: found if [r.name for r in found] == options else None)(radios()),
-                                     seen=lambda: describe(radios()))
+
+            def radios_with_options():
+                found = radios()
+                return found if [radio.name for radio in found] == options else None
+
+            options_on_screen = self.wait(f"the options {options} of question {number}", radios_with_options,
+                                          seen=lambda: describe(radios()))
             if number == 1:
                 log(f"question line: {label.name!r}")
                 log(f"options: {[r.name for r in options_on_screen]}")
@@ -482,10 +492,10 @@ class Run:
                 checked = [has_state(r, pyatspi.STATE_CHECKED) for r in options_on_screen]
                 return checked == [index == choice - 1 for index in range(3)]
 
-            poll(f"option {choice} ({chosen.name!r}) of question {number} to be the only one checked",
-                 only_choice_checked,
-                 seen=lambda: describe([r for r in options_on_screen if has_state(r, pyatspi.STATE_CHECKED)])
-                 + " checked")
+            self.wait(f"option {choice} ({chosen.name!r}) of question {number} to be the only one checked",
+                      only_choice_checked,
+                      seen=lambda: describe([r for r in options_on_screen if has_state(r, pyatspi.STATE_CHECKED)])
+                      + " checked")
 
             if not enabled(next_button):
                 raise TestFailure(f"'Дальше' is not enabled on question {number}")
@@ -502,8 +512,8 @@ class Run:
             grades = [name for name in found if grade_pattern.fullmatch(name)]
             return (scores[0], grades[0]) if scores and grades else None
 
-        score_line, grade_line = poll("the labels 'Вы набрали N баллов.' and 'Ваша оценка G'", result_lines,
-                                      seen=lambda: describe(labels()))
+        score_line, grade_line = self.wait("the labels 'Вы набрали N баллов.' and 'Ваша оценка G'", result_lines,
+                                           seen=lambda: describe(labels()))
         log(f"score line: {score_line!r}")
         log(f"grade line: {grade_line!r}")
         score = int(score_pattern.fullmatch(score_line).group(1))
@@ -511,19 +521,20 @@ class Run:
         if not 0 <= score <= QUESTIONS_PER_TEST:
             raise TestFailure(f"the score {score} is outside 0 to {QUESTIONS_PER_TEST}")
         if grade != grade_for(score):
-            raise TestFailure(f"the grade {grade} does not belong to the score {score}: it should be {grade_for(score)}")
+            raise TestFailure(f"the grade {grade} does not belong to the score {score}: "
+                              f"it should be {grade_for(score)}")
         if score != expected_score:
             raise TestFailure(f"{expected_score} of the answers given were right, but the program counted {score}")
-        poll("'Дальше' to be disabled after the last question", lambda: not enabled(next_button),
-             seen=lambda: "it is still enabled or sensitive")
+        self.wait("'Дальше' to be disabled after the last question", lambda: not enabled(next_button),
+                  seen=lambda: "it is still enabled or sensitive")
         log("'Дальше' is disabled (neither ENABLED nor SENSITIVE)")
 
         # "Назад" closes the second window, "Выход" ends the program.
         press(back_buttons[0])
-        poll("the second window to close", lambda: course_window() is None, seen=lambda: describe(windows(app)))
+        self.wait("the second window to close", lambda: course_window() is None, seen=lambda: describe(windows(app)))
         log("'Назад' closed the second window")
-        poll("the main window to stay open", lambda: named(windows(app), MAIN_TITLE),
-             seen=lambda: describe(windows(app)))
+        self.wait("the main window to stay open", lambda: named(windows(app), MAIN_TITLE),
+                  seen=lambda: describe(windows(app)))
         press(buttons["Выход"])
         try:
             status = self.app_process.wait(timeout=STEP_TIMEOUT)

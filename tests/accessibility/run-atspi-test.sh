@@ -24,7 +24,8 @@ fail() {
 for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon; do
     command -v "$tool" >/dev/null || fail "$tool is missing: install xvfb, xauth and dbus"
 done
-"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"
+"$python" -c 'import pyatspi' 2>/dev/null ||
+    fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"
 
 # Every temporary file of the run, the test's scratch copy of the sample folder among them, goes
 # into one folder that goes when the run ends, even if the test itself was killed.
@@ -36,7 +37,8 @@ export TMPDIR=$scratch
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
     XDG_RUNTIME_DIR=$scratch/runtime
 fi
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || fail "cannot prepare the runtime folder $XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" ||
+    fail "cannot prepare the runtime folder $XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 
 # Nothing from an outer session may leak in: the test's own session bus comes from
@@ -46,11 +48,25 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLA
 
 # Server numbers from 170 up keep clear of the other end-to-end test, which starts from 99, when
 # ctest runs both at once. Without -noreset the server resets whenever its last client leaves,
-# and a client that connects during the reset is refused: the bus launcher connects and leaves
-# just before the program connects.
+# and a client that connects during the reset is refused: the accessibility bus's processes may
+# leave the server just as the program connects to it.
 xvfb-run -a -n 170 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     dbus-run-session -- "$python" "$here/atspi_test.py" "$program" "$sample"
 status=$?
+
+# xvfb-run tells its X server to end but does not wait for it. The server is the one process
+# whose authority file lies in this run's own temporary folder; it is waited for, boundedly.
+server=""
+for _ in $(seq 100); do
+    server=$(pgrep -f -- "-auth $scratch/" || true)
+    [[ -z "$server" ]] && break
+    sleep 0.05
+done
+if [[ -n "$server" ]]; then
+    echo "note: the X server (pid $server) outlived xvfb-run by 5 s; killing it"
+    kill -KILL $server 2>/dev/null
+fi
+
 if [[ $status -ne 0 ]]; then
     if [[ -s "$scratch/xvfb.log" ]]; then
         echo "The X server printed:"
