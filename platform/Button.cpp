@@ -2,6 +2,7 @@
 
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
+#include "platform/Form.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -17,6 +18,10 @@ public:
     {
         setAutoDefault(false);
         connect(this, &QPushButton::clicked, this, [this] {
+            // A form disabled behind a modal window takes no clicks, whether they come from the
+            // mouse, the keyboard or an assistive technology's "Press" action.
+            if (TForm* form = m_owner->Form(); form && !form->Enabled())
+                return;
             Dispatch([this] {
                 if (m_owner->OnClick)
                     m_owner->OnClick();

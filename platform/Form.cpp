@@ -11,6 +11,7 @@
 #include "platform/PageControl.h"
 #include "platform/RadioButton.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -69,11 +70,26 @@ private:
     TForm* m_owner;
 };
 
+namespace {
+
+// A form's window is a plain QWidget, which Qt would describe to assistive technologies as a
+// "filler"; this describes it as a window, so that screen readers announce it as one.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+}
+
 TForm::TForm(std::string className)
     : TControl(new FormWidget(this))
     , m_className(std::move(className))
 {
     Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
+    static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
+    (void)factoryInstalled;
 }
 
 TForm::~TForm()

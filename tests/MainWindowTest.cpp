@@ -165,3 +165,15 @@ TEST_F(ProgramWindows, MinimizingTheMainWindowMinimizesTheWholeProgram)
     EXPECT_TRUE(WaitFor([] { return !Form2->Widget()->isMinimized(); }));
     Form2->Hide();
 }
+
+TEST_F(ProgramWindows, ADisabledWindowIgnoresPressesFromAssistiveTechnologiesToo)
+{
+    // A screen reader's "Press" action clicks the button directly, past the mouse and keyboard.
+    int presses = 0;
+    Form1->Button4->OnClick = [&] { ++presses; };
+    WhenShown([] { static_cast<QPushButton*>(Form1->Button4->Widget())->click(); });
+    Form2->ShowModal();
+    EXPECT_EQ(presses, 0);
+    static_cast<QPushButton*>(Form1->Button4->Widget())->click();
+    EXPECT_EQ(presses, 1);
+}
