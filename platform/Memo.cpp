@@ -22,16 +22,23 @@ public:
     // Tab stops every eight average characters, as a classic multi-line edit control has them,
     // are set when the control is first polished, just before it is first shown: measuring the
     // font loads it, which costs milliseconds at start-up for a window that is not shown yet.
-    void SetTabStopsWhenPolished() { m_tabStopsWanted = true; }
+    void SetTabStopsWhenPolished()
+    {
+        if (testAttribute(Qt::WA_WState_Polished))
+            SetTabStops();
+        else
+            m_tabStopsWanted = true;
+    }
 
 protected:
     bool event(QEvent* event) override
     {
+        bool result = QPlainTextEdit::event(event);
         if (event->type() == QEvent::Polish && m_tabStopsWanted) {
             m_tabStopsWanted = false;
-            setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth());
+            SetTabStops();
         }
-        return QPlainTextEdit::event(event);
+        return result;
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -49,6 +56,8 @@ protected:
     }
 
 private:
+    void SetTabStops() { setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth()); }
+
     TMemo* m_owner;
     bool m_tabStopsWanted = false;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -193,6 +194,15 @@ TEST_F(ProgramWindows, TheTextControlsShowTheTextsAsStoredWithTheirSettings)
         EXPECT_EQ(font.family().toStdString(), c.family) << c.memo->Name();
         EXPECT_EQ(font.pixelSize(), c.pixels) << c.memo->Name();
     }
+    // Tab stops stand every eight average characters of each text's own font, once shown.
+    Form2->PageControl1->SetPageIndex(1);
+    WhenShown([] {
+        for (TMemo* memo : { Form2->Memo1, Form2->Memo2 }) {
+            QPlainTextEdit* edit = Edit(memo);
+            EXPECT_EQ(edit->tabStopDistance(), 8 * QFontMetrics(edit->font()).averageCharWidth()) << memo->Name();
+        }
+    });
+    Form2->ShowModal();
     EXPECT_FALSE(Form2->Memo1->ParentFont());
     EXPECT_EQ(Form2->Memo1->Font().Charset, "RUSSIAN_CHARSET");
     EXPECT_TRUE(Form2->Memo2->ParentFont());
