@@ -198,6 +198,8 @@ void TApplication::Run()
             QApplication::exec();
     }
     DestroyForms();
+    // The loop has ended; a later Run starts afresh.
+    m_terminated = false;
 }
 
 void TApplication::Terminate()
