@@ -187,7 +187,7 @@ void TControl::SetProperty(const std::string& name, const DefinitionValue& value
     } else if (name == "TabStop") {
         SetTabStop(value.AsBool());
     } else if (name == "TabOrder") {
-        // The tab order is the order of the definition; the number is checked and kept by it.
+        // The tab order follows the order of the definition; the number is only checked.
         value.AsInt();
     } else if (name == "Align") {
         const std::string& align = value.AsIdentifier();
