@@ -4,61 +4,14 @@
 // what our layer and the course window cost; comparing it with the minimal program tells what
 // the button captions themselves cost (the fonts). It ends after its first paint, as the others do.
 
-#include "bench/FirstPaint.h"
-#include "bench/PlainJpeg.h"
+#include "bench/PictureWidget.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QFont>
-#include <QImage>
-#include <QMetaObject>
-#include <QPainter>
 #include <QPushButton>
 #include <QWidget>
-
-namespace {
-
-class Picture : public QWidget {
-public:
-    Picture(QByteArray jpeg, QWidget* parent)
-        : QWidget(parent)
-        , m_jpeg(std::move(jpeg))
-    {
-        setGeometry(0, 0, 550, 450);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_bitmap.isNull()) {
-            QImage bitmap(550, 450, QImage::Format_RGB888);
-            if (bench::PlainJpegDecode(reinterpret_cast<const unsigned char*>(m_jpeg.constData()),
-                    static_cast<std::size_t>(m_jpeg.size()), bitmap.bits(),
-                    static_cast<std::size_t>(bitmap.bytesPerLine()), 550, 450))
-                m_bitmap = std::move(bitmap);
-        }
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_bitmap);
-        if (!m_reported && !m_bitmap.isNull()) {
-            m_reported = true;
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    bench::ReportFirstPaint();
-                    QCoreApplication::exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-
-private:
-    QByteArray m_jpeg;
-    QImage m_bitmap;
-    bool m_reported = false;
-};
-
-}
 
 int main(int argc, char** argv)
 {
@@ -73,7 +26,7 @@ int main(int argc, char** argv)
     QWidget window;
     window.setWindowTitle(QString::fromUtf8("Обучаяющая программа"));
     window.setFixedSize(550, 450);
-    new Picture(file.readAll(), &window);
+    new bench::PictureWidget(file.readAll(), &window);
     // The buttons of the main window's definition: place, size, caption and font.
     const struct {
         int left, top, width, height;
