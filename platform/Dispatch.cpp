@@ -8,15 +8,6 @@
 
 namespace platform {
 
-void Dispatch(const std::function<void()>& call, Report report) noexcept
-{
-    try {
-        call();
-    } catch (...) {
-        ReportException(std::current_exception(), report);
-    }
-}
-
 static void HandOver(std::exception_ptr error) noexcept
 {
     try {
@@ -37,13 +28,23 @@ static void HandOver(std::exception_ptr error) noexcept
     }
 }
 
-void ReportException(std::exception_ptr error, Report report) noexcept
+// Hands a caught exception to the application object, guarded so that nothing escapes.
+static void ReportException(std::exception_ptr error, Report report) noexcept
 {
     if (report == Report::WhenIdle && QCoreApplication::instance()) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [error] { HandOver(error); }, Qt::QueuedConnection);
         return;
     }
     HandOver(error);
+}
+
+void Dispatch(const std::function<void()>& call, Report report) noexcept
+{
+    try {
+        call();
+    } catch (...) {
+        ReportException(std::current_exception(), report);
+    }
 }
 
 }

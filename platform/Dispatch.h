@@ -19,7 +19,4 @@ enum class Report {
 // else, is caught and handed to the application object, so no exception ever unwinds through Qt.
 void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
 
-// Hands a caught exception to the application object, guarded so that nothing escapes.
-void ReportException(std::exception_ptr error, Report report = Report::AtOnce) noexcept;
-
 }

@@ -166,12 +166,6 @@ bool IsValidUtf8(std::string_view bytes)
 }
 
 // Pure ASCII is valid UTF-8 and reads the same in both encodings, so one check decides.
-void DecodeLineInPlace(std::string& line)
-{
-    std::string scratch;
-    DecodeLineInPlace(line, scratch);
-}
-
 void DecodeLineInPlace(std::string& line, std::string& scratch)
 {
     if (IsValidUtf8(line))

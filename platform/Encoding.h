@@ -28,10 +28,9 @@ bool IsValidUtf8(std::string_view bytes);
 // A pure ASCII line comes back unchanged either way.
 std::string DecodeLine(std::string_view bytes);
 
-// Decodes a line as DecodeLine does, in place: a line that needs no conversion is not copied.
-void DecodeLineInPlace(std::string& line);
-// The same, with the converted line built in `scratch`, whose memory the two strings then swap:
-// a reader that keeps both strings from line to line needs no new memory for each line.
+// Decodes a line as DecodeLine does, in place: a line that needs no conversion is not copied, and
+// a converted one is built in `scratch`, whose memory the two strings then swap, so a reader that
+// keeps both strings from line to line needs no new memory for each line.
 void DecodeLineInPlace(std::string& line, std::string& scratch);
 
 }

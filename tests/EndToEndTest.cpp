@@ -161,14 +161,36 @@ void Click(Display* display, int x, int y)
 
 }
 
+namespace {
+
+// Waits for the program's main window; returns 0 if it does not appear.
+Window WaitForMainWindow(Display* display)
+{
+    Window window = 0;
+    WaitUntil(30, [&] { return (window = FindWindow(display, "Обучаяющая программа")) != 0; });
+    return window;
+}
+
+// Clicks «Выход», which stands at 192, 392, 177 x 33 (times the scale), and expects the program to
+// end at once with status 0.
+void PressExitAndExpectAnEnd(Display* display, Program& program, int x, int y, int scale)
+{
+    Click(display, x + scale * (192 + 88), y + scale * (392 + 16));
+    std::optional<int> status = program.WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the program did not end after Выход";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+}
+
 TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
 {
     Display* display = g_display;
     ASSERT_NE(display, nullptr) << "no X display";
     Program program;
 
-    Window window = 0;
-    WaitUntil(30, [&] { return (window = FindWindow(display, "Обучаяющая программа")) != 0; });
+    Window window = WaitForMainWindow(display);
     ASSERT_NE(window, 0u) << "the main window did not appear";
 
     XWindowAttributes attributes;
@@ -197,12 +219,7 @@ TEST(EndToEnd, TheMainWindowAppearsCentredWithItsPictureAndExitEndsTheProgram)
                               << c.blue;
     }
 
-    // "Выход" stands at 192, 392, 177 x 33.
-    Click(display, x + 192 + 88, y + 392 + 16);
-    std::optional<int> status = program.WaitForExit(std::chrono::seconds(20));
-    ASSERT_TRUE(status.has_value()) << "the program did not end after Выход";
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    PressExitAndExpectAnEnd(display, program, x, y, 1);
 }
 
 TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyScaled)
@@ -210,8 +227,7 @@ TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyS
     Display* display = g_display;
     ASSERT_NE(display, nullptr) << "no X display";
     Program program("2");
-    Window window = 0;
-    WaitUntil(30, [&] { return (window = FindWindow(display, "Обучаяющая программа")) != 0; });
+    Window window = WaitForMainWindow(display);
     ASSERT_NE(window, 0u) << "the main window did not appear";
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -237,10 +253,7 @@ TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyS
     // The button «Выход» is twice its size: its face is at 2 × (192 + 88), 2 × (392 + 16).
     Colour face = PixelAt(display, x + 2 * 200, y + 2 * 408);
     EXPECT_FALSE(IsSky(face)) << face.red << " " << face.green << " " << face.blue;
-    Click(display, x + 2 * (192 + 88), y + 2 * (392 + 16));
-    std::optional<int> status = program.WaitForExit(std::chrono::seconds(20));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    PressExitAndExpectAnEnd(display, program, x, y, 2);
 }
 
 int main(int argc, char** argv)

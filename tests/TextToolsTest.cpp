@@ -43,7 +43,8 @@ TEST(TextTools, DecodingInPlaceGivesWhatDecodingACopyGives)
     for (std::string line : { std::string("plain"), std::string("\xcf\xf0\xe8\xe2\xe5\xf2"), std::string("Привет"),
              std::string("\xff\xfe"), std::string() }) {
         std::string copy = DecodeLine(line);
-        DecodeLineInPlace(line);
+        std::string scratch = "left over";
+        DecodeLineInPlace(line, scratch);
         EXPECT_EQ(line, copy);
     }
 }
