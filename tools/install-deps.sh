@@ -16,6 +16,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package.
   desktop-file-utils appstream dpkg-dev
+  # Free Pascal, which compiles and runs the program printed in the theory text.
+  fp-compiler
   # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
   python3-pyatspi at-spi2-core dbus-daemon procps
 )

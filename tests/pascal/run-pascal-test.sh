@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The Pascal program at the end of the theory text, taken out of the text exactly as it is shipped,
+# compiled with Free Pascal in its Turbo Pascal mode and run. Its output must agree with a root and
+# a step count computed here independently, and with what the text says the program prints.
+#
+# Usage: run-pascal-test.sh THEORY_TEXT
+set -u
+export LC_ALL=C
+theory=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+die() { echo "FAIL: $*"; exit 1; }
+
+command -v fpc >/dev/null || die "fpc is not installed (tools/install-deps.sh installs fp-compiler)"
+[[ -f $theory ]] || die "no theory text at $theory"
+
+# The listing starts on the line right after the sentence that announces it and ends with "end.".
+announce=$(grep -n 'вывод результатов:$' "$theory" | head -n 1 | cut -d: -f1)
+[[ -n $announce ]] || die "the text has no sentence announcing the program"
+awk -v from="$announce" 'NR > from && !started && /^ *program / { started = 1 }
+    NR == from + 1 && !started { exit }
+    started { print }
+    started && /^ *end\. *$/ { exit }' "$theory" >"$work/listing.txt"
+[[ -s $work/listing.txt ]] || die "no program follows the sentence that announces it"
+tail -n 1 "$work/listing.txt" | grep -q '^ *end\. *$' || die "the listing does not end with \"end.\""
+echo "the listing: $(wc -l <"$work/listing.txt") lines from line $((announce + 1))"
+
+# The code itself is ASCII; the comments are Russian in characters of Windows-1251, which is what the
+# listing is converted to before it is compiled.
+check "the code outside comments is ASCII" \
+  perl -0777 -ne 's/\{[^}]*\}//g; s/\(\*.*?\*\)//gs; exit(/[^\x00-\x7f]/ ? 1 : 0)' "$work/listing.txt"
+check "the comments hold Russian text" grep -q $'\xd0' "$work/listing.txt"
+check "every character converts to Windows-1251" \
+  sh -c "iconv -f UTF-8 -t CP1251 '$work/listing.txt' >'$work/iteration.pas'"
+
+if ! fpc -Mtp -vw -FE"$work" "$work/iteration.pas" >"$work/compile.log" 2>&1; then
+  cat "$work/compile.log"
+  die "the listing does not compile with fpc -Mtp"
+fi
+if grep -qi 'warning' "$work/compile.log"; then
+  cat "$work/compile.log"
+  echo "FAIL: the compiler warns"
+  fail=1
+fi
+
+# Runs the program on two input lines; prints what it wrote and ends with its exit status.
+run() {
+  printf '%s\n%s\n' "$1" "$2" | timeout 10 "$work/iteration" >"$work/out" 2>&1
+  local status=$?
+  cat "$work/out"
+  return $status
+}
+
+# The worked case of the text: x0 = 1.4, eps = 1e-6.
+output=$(run 1.4 1e-6) || die "the program fails on 1.4 and 1e-6: $output"
+echo "$output"
+
+# Each approximation is printed as: its number, xn, |xn - xn-1|; the last line gives the root and n.
+steps=$(awk '/^ *[0-9]+ +[0-9]+\.[0-9]+ +[0-9.]+E[-+][0-9]+ *$/' <<<"$output")
+root_line=$(grep -E 'x = [0-9]+\.[0-9]+ +n = [0-9]+' <<<"$output")
+[[ -n $root_line ]] || die "the program prints no root"
+root=$(sed -E 's/.*x = ([0-9.]+).*/\1/' <<<"$root_line")
+count=$(sed -E 's/.*n = ([0-9]+).*/\1/' <<<"$root_line")
+
+# The same rule computed here: x := x + 0.37(sin 2x - ln x) from 1.4 until |xn - xn-1| <= eps(1 - q)/q
+# with q = 0.1, and the root itself by bisection of sin 2x - ln x on [1.3; 1.5].
+read -r expected_count bisected < <(awk 'BEGIN {
+    x = 1.4; n = 0
+    do { previous = x; x = x + 0.37 * (sin(2 * x) - log(x)); n++; d = x - previous; if (d < 0) d = -d }
+    while (d > 1e-6 * 0.9 / 0.1 && n < 100)
+    a = 1.3; b = 1.5
+    for (i = 0; i < 60; i++) { c = (a + b) / 2; if ((sin(2 * a) - log(a)) * (sin(2 * c) - log(c)) <= 0) b = c; else a = c }
+    printf "%d %.10f\n", n, (a + b) / 2 }')
+echo "computed here: root $bisected after $expected_count steps"
+
+check "the root printed is the bisected root to six decimals" \
+  test "$root" = "$(awk -v r="$bisected" 'BEGIN { printf "%.6f", r }')"
+check "the root printed is within eps of the bisected root" \
+  awk -v a="$root" -v b="$bisected" 'BEGIN { d = a - b; exit !(d <= 1e-6 && d >= -1e-6) }'
+check "the program stops after the computed number of steps" test "$count" = "$expected_count"
+check "one line per approximation" test "$(grep -c . <<<"$steps")" = "$count"
+check "the approximations are numbered 1, 2, ... and each difference is that of the numbers shown" \
+  awk 'BEGIN { previous = 1.4 }
+    { n++; if ($1 != n) exit 1; d = $2 - previous; if (d < 0) d = -d
+      if (d - $3 > 2e-7 || $3 - d > 2e-7) exit 1; previous = $2 }
+    END { exit n == 0 }' <<<"$steps"
+
+# What the text says the program prints, right after the listing.
+last=$((announce + $(wc -l <"$work/listing.txt")))
+prose=$(tail -n +$((last + 1)) "$theory" | tr '\n' ' ')
+echo "the text says: $prose"
+check "the text gives the input x0 = 1,4 and eps = 10-6" grep -q 'x0 = 1,4 и eps = 10-6' <<<"$prose"
+check "the text gives the step count the program prints" grep -q "после n = $count итерац" <<<"$prose"
+check "the text gives the root the program prints" grep -q "корень x = ${root/./,}\." <<<"$prose"
+k=0
+while read -r number x d; do
+  k=$((k + 1))
+  shown_d=$(awk -v d="$d" 'BEGIN { s = sprintf("%.1e", d); split(s, p, "e"); sub(/\./, ",", p[1]); printf "%s·10%d", p[1], p[2] }')
+  check "the text gives x$k = ${x/./,}" grep -q "x$k = ${x/./,}" <<<"$prose"
+  check "the text gives the difference $shown_d" grep -q "$shown_d" <<<"$prose"
+done <<<"$steps"
+check "the text names every approximation and no more" \
+  test "$(grep -o 'x[0-9] = 1,[0-9]*' <<<"$prose" | grep -vc '^x0')" = "$count"
+
+# Bad input is refused with a message, without a run-time error; the ends of the segment are accepted.
+for input in "1.6 1e-6" "1.29 1e-6" "1.4 0" "1.4 -1e-6" "abc 1e-6" "1.4 small"; do
+  read -r a b <<<"$input"
+  said=$(run "$a" "$b")
+  status=$?
+  check "x0 = $a, eps = $b is refused with a message" \
+    sh -c "[ $status -eq 0 ] && printf '%s' \"\$1\" | grep -q Error && ! printf '%s' \"\$1\" | grep -q 'x = '" _ "$said"
+done
+for a in 1.3 1.5; do
+  said=$(run "$a" 1e-6)
+  check "x0 = $a is accepted and gives the root" grep -q "x = $root " <<<"$said"
+done
+
+exit $fail
