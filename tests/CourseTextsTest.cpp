@@ -52,7 +52,9 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
     std::vector<std::string> lines = SplitLines(text);
-    ASSERT_EQ(lines.size(), 373u);
+    // The 373 lines of the text end with the sentence that announces the Pascal program; the 42
+    // lines of the listing, an empty line and the three lines on what it prints follow them.
+    ASSERT_EQ(lines.size(), 419u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -102,13 +104,23 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
         characters += Characters(line);
     }
     EXPECT_EQ(tabs, 10);
-    EXPECT_EQ(empty, 61);
+    // One more empty line, between the listing and the lines on its output, and two more lines
+    // ending with a blank, the first two of those three.
+    EXPECT_EQ(empty, 62);
     EXPECT_EQ(blankOnly, 11);
-    EXPECT_EQ(endingWithBlank, 224);
+    EXPECT_EQ(endingWithBlank, 226);
     EXPECT_LE(longestRun, 7);
     EXPECT_EQ(longest, 129u);
-    EXPECT_NEAR(static_cast<double>(characters), 20463.0, 300.0);
-    EXPECT_EQ(lines.back().back(), ':');
+    // The text up to the announcing sentence keeps its length; the listing and the lines on its
+    // output come after it.
+    size_t announced = 0;
+    for (size_t i = 0; i < 373; ++i)
+        announced += Characters(lines[i]);
+    EXPECT_NEAR(static_cast<double>(announced), 20463.0, 300.0);
+    EXPECT_GT(characters, announced);
+    EXPECT_EQ(lines[372].back(), ':');
+    EXPECT_EQ(lines[373], "        program Iteration;");
+    EXPECT_EQ(lines.back().back(), '.');
 
     // The labels of the text, and the figures it quotes, each once at least.
     auto count = [&](const std::string& what) {
@@ -122,9 +134,12 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
                                                     && line.substr(line.find_first_not_of(' ')) == "Пример 1."; }),
         1);
     EXPECT_EQ(count("Пример 2"), 0u);
-    for (const char* quoted : { "Теорема 1.1", "Доказательство.", "Пример 3", "F(1) = 0,9092298", "F(1,5) = - 0,264344",
-             "[1,3; 1,5]", "f(1,3) = 1,674478", "1,4380608", "1,3620528", "0,3846153", "q = 0,39", "0,253138",
-             "0,264344", "2,6466526", "0,0812868", "q = 0,1", "Паскаль" })
+    // The figures are the recomputed ones (TheoryFiguresTest.cpp checks each of them): F(1), F(1,5),
+    // the values of the second form at the ends, |f'(1,3)| with its bound q = 0,4, F(1,3), F'(1,5)
+    // and the bound of the third form's derivative.
+    for (const char* quoted : { "Теорема 1.1", "Доказательство.", "Пример 3", "F(1) = 0,9092974", "F(1,5) = - 0,264345",
+             "[1,3; 1,5]", "f(1,3) = 1,674478", "1,4380606", "1,3620525", "0,3985780", "q = 0,4", "0,253137",
+             "0,264345", "2,6466517", "0,0812869", "q = 0,1", "Паскаль" })
         EXPECT_GE(count(quoted), 1u) << quoted;
 }
 
