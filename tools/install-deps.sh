@@ -18,6 +18,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # Free Pascal, which compiles and runs the program printed in the theory text.
   fp-compiler
+  # The spelling check of the course texts: hunspell with its Russian dictionary.
+  hunspell hunspell-ru
   # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
   python3-pyatspi at-spi2-core dbus-daemon procps
 )
