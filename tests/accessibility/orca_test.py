@@ -37,6 +37,10 @@ SPEECH_TIMEOUT = 15.0
 START_TIMEOUT = 40.0
 # The whole run, well inside the 240 s that ctest gives it.
 TOTAL_TIMEOUT = 200
+# Orca has said all it says on one key once it has been quiet for this long.
+QUIET = 0.6
+# What Orca says for an empty line of a text.
+BLANK_LINE = "пустое"
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'( voice=\w+)?$")
 
 CUSTOMIZATIONS = '''\
@@ -92,6 +96,19 @@ class SpeechLog:
 def normalized(text):
     # Orca may speak a caption with its blanks run together or trimmed.
     return " ".join(text.split())
+
+
+def heard_in_order(spoken, expected):
+    """Whether the utterances hold each expected text, in order, each within one utterance."""
+    spoken = [normalized(line) for line in spoken]
+    index = 0
+    for text in expected:
+        text = normalized(text)
+        while index < len(spoken) and text not in spoken[index]:
+            index += 1
+        if index == len(spoken):
+            return False
+    return True
 
 
 class OrcaRun(atspi_test.Run):
@@ -189,24 +206,33 @@ class OrcaRun(atspi_test.Run):
     def hear(self, what, expected, timeout=SPEECH_TIMEOUT):
         """Waits until Orca has spoken, since the mark, every one of the expected texts in order,
         each as a part of one utterance; returns the utterances heard. Moves the mark on."""
-        expected = [normalized(text) for text in expected]
-
         def heard():
             self.program_running()
             self.orca_running()
-            spoken = [normalized(line) for line in self.speech.since_mark()]
-            index = 0
-            for text in expected:
-                while index < len(spoken) and text not in spoken[index]:
-                    index += 1
-                if index == len(spoken):
-                    return None
-            return spoken
+            spoken = self.speech.since_mark()
+            return spoken if heard_in_order(spoken, expected) else None
 
         try:
             spoken = poll(what, heard, timeout=timeout)
         except TestFailure as error:
             raise TestFailure(f"{error}\n  expected, in order: {expected}\n  Orca said: {self.speech.since_mark()}")
+        self.speech.set_mark()
+        return spoken
+
+    def hear_all(self, what, timeout=SPEECH_TIMEOUT):
+        """Waits for Orca to start speaking and then for it to finish what it has to say on one
+        key (no new utterance for a while); returns the utterances. Moves the mark on."""
+        poll(what, lambda: self.program_running() and self.orca_running() and self.speech.since_mark(),
+             timeout=timeout)
+        count = len(self.speech.since_mark())
+        quiet_since = time.monotonic()
+        while time.monotonic() - quiet_since < QUIET:
+            time.sleep(0.05)
+            now = len(self.speech.since_mark())
+            if now != count:
+                count = now
+                quiet_since = time.monotonic()
+        spoken = self.speech.since_mark()
         self.speech.set_mark()
         return spoken
 
@@ -228,20 +254,144 @@ class OrcaRun(atspi_test.Run):
 
     # The test itself.
 
+    def until_heard(self, key, expected, what, presses=6):
+        """Presses key until Orca speaks the expected text, as a student tabs until they hear
+        the control they want; fails after the given number of presses."""
+        expected = normalized(expected)
+        said = []
+        for _ in range(presses):
+            self.key(key)
+            try:
+                spoken = self.hear_all(f"Orca to speak after {key}", timeout=4.0)
+            except TestFailure:
+                spoken = []
+            said.extend(spoken)
+            if any(expected in line for line in spoken):
+                return spoken
+        raise TestFailure(f"{presses} presses of {key} never brought {what}: Orca said {said}")
+
+    def take_test(self, questions):
+        """Answers the first RIGHT_ANSWERS_GIVEN questions right and the rest wrong, by ear and
+        keyboard alone; returns the number of right answers given."""
+        checked = 1  # The first option is selected when the window is created.
+        right_given = 0
+        for number, question in enumerate(questions, start=1):
+            line = f" Вопрос №{number}. {question.text}"
+            # To the options: from the page's tabs at the first question, back from "Дальше" later.
+            spoken = self.until_heard("Tab" if number == 1 else "shift+Tab", line,
+                                      f"the options of question {number}, named by it")
+            group = f"{line} панель"
+            option = question.options[checked - 1]
+            position = f"{checked} из 3"
+            if not heard_in_order(spoken, [group, option, position]):
+                raise TestFailure(f"entering the options of question {number}, Orca should say the group {group!r}, "
+                                  f"then the option {option!r} and its position {position!r}; it said {spoken}")
+            if number <= atspi_test.RIGHT_ANSWERS_GIVEN and question.right:
+                choice = question.right
+            else:
+                choice = question.right % 3 + 1
+            while checked != choice:
+                step = "Down" if choice > checked else "Up"
+                checked += 1 if step == "Down" else -1
+                self.key(step)
+                self.hear(f"option {checked} of question {number} after {step}",
+                          [question.options[checked - 1], f"{checked} из 3"])
+            if choice == question.right:
+                right_given += 1
+            self.key("Tab")
+            self.hear("'Дальше'", ["Дальше"])
+            self.key("space")
+            if number < QUESTIONS_PER_TEST:
+                nxt = questions[number]
+                self.hear(f"question {number + 1} after 'Дальше'", [f" Вопрос №{number + 1}. {nxt.text}"])
+            log(f"question {number}: heard it, chose option {choice} of 3 by ear")
+        return right_given
+
+    def read_text(self, page, text_file):
+        """Opens the page from the main menu's focused button, goes into its text and reads two
+        lines of it with the down arrow."""
+        with open(text_file, encoding="utf-8") as f:
+            text = normalized(f.read())
+        self.key("space")
+        self.hear(f"the course window on its page {page!r}", [page])
+        self.until_heard("Tab", page + " только для чтения текст", f"the text of the page {page!r}")
+        for _ in range(3):
+            self.key("Down")
+            spoken = self.hear_all("the next line of the text")
+            # Orca calls an empty line «пустое».
+            lines = [line for line in spoken if normalized(line) and line != BLANK_LINE]
+            if not spoken or not all(normalized(line) in text for line in lines):
+                raise TestFailure(f"the down arrow in the text of {page!r} should make Orca read the next line "
+                                  f"of the text; it said {spoken}")
+            log(f"{page}: the down arrow read {spoken[-1]!r}")
+
+    def back_to_menu(self, button):
+        self.until_heard("Tab", "Назад", "the button 'Назад'")
+        self.key("space")
+        self.hear("the main menu again", [atspi_test.MAIN_TITLE, button])
+
     def run(self):
         self.start_accessibility_bus()
         self.start_speech_dispatcher()
         self.start_orca()
-        self.start_program()
-        time.sleep(5)
-        log("\n".join(self.speech.since_mark()))
-        self.speech.set_mark()
-        for keys in (["Tab"], ["Tab"], ["space"], ["Tab"], ["Tab"], ["Tab"], ["space"], ["space"], ["Tab"], ["Down"]):
-            self.key(*keys)
-            time.sleep(1.5)
-            log(f"--- {keys}")
-            log("\n".join(self.speech.since_mark()))
-            self.speech.set_mark()
+        question_path = self.start_program()
+        questions = atspi_test.read_questions(question_path)
+        resources = os.path.join(os.path.dirname(self.sample), "resources")
+
+        # Start-up: the main menu's title and the button with the focus, then each button.
+        self.hear("the main menu at start-up", [atspi_test.MAIN_TITLE, MAIN_BUTTONS[0]], timeout=START_TIMEOUT)
+        log("start-up: heard the main menu")
+        for button in MAIN_BUTTONS[1:] + MAIN_BUTTONS[:1]:
+            self.key("Tab")
+            self.hear(f"the main menu's button {button!r}", [button])
+        log(f"the main menu: heard each button {MAIN_BUTTONS}")
+
+        # The two text pages, read line by line.
+        self.read_text(PAGES[0], os.path.join(resources, "theory.txt"))
+        self.back_to_menu(PAGES[0])
+        self.key("Tab")
+        self.hear("the main menu's second button", [PAGES[1]])
+        self.read_text(PAGES[1], os.path.join(resources, "practice.txt"))
+        self.back_to_menu(PAGES[1])
+
+        # The test: the window opens on its test page and the first question is spoken at once.
+        self.key("Tab")
+        self.hear("the main menu's third button", [PAGES[2]])
+        self.key("space")
+        self.hear("the test page and its first question as the window opens",
+                  [PAGES[2], f" Вопрос №1. {questions[0].text}"])
+        log("the test page opened: heard its name and question 1")
+        right_given = self.take_test(questions)
+        score_line = f"Вы набрали {right_given} баллов."
+        grade_line = f"Ваша оценка {atspi_test.grade_for(right_given)}"
+        self.hear("the score and the grade after the last 'Дальше'", [score_line + " " + grade_line])
+        log(f"the end of the test: heard {score_line!r} and {grade_line!r}")
+        self.back_to_menu(PAGES[2])
+
+        # An error box: the question file is gone when the test page is opened again.
+        os.remove(question_path)
+        self.key("space")
+        self.hear("the error box of the missing question file", ["File not found."])
+        log("the error box: heard 'File not found.'")
+        self.key("space")
+        self.hear("the course window after the error box", [PAGES[2]])
+        # Closing the window fails to close the file that was never opened: another error box.
+        self.until_heard("Tab", "Назад", "the button 'Назад'")
+        self.key("space")
+        self.hear("the error box of closing the question file", ["I/O error 103."])
+        log("the error box: heard 'I/O error 103.'")
+        self.key("space")
+        self.hear("the main menu again", [atspi_test.MAIN_TITLE, PAGES[2]])
+
+        self.until_heard("Tab", "Выход", "the button 'Выход'")
+        self.key("space")
+        try:
+            status = self.app_process.wait(timeout=SPEECH_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
+        if status != 0:
+            raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
+        log("'Выход' ended the program with status 0")
 
 
 def main(argv):

@@ -35,7 +35,15 @@ done
 # Every file of the run goes into one folder that goes when the run ends, even if the test itself
 # was killed.
 scratch=$(mktemp -d) || fail "cannot make a temporary folder"
-trap 'rm -rf "$scratch"' EXIT
+# ORCA_TEST_KEEP names a folder that keeps Orca's debug output and speech log, to see afterwards
+# what Orca heard from the program and why it spoke as it did.
+keep() {
+    if [[ -n "${ORCA_TEST_KEEP:-}" ]]; then
+        mkdir -p "$ORCA_TEST_KEEP" && cp -f "$scratch"/orca-debug.txt "$scratch"/speech.log "$ORCA_TEST_KEEP"/ 2>/dev/null
+    fi
+    rm -rf "$scratch"
+}
+trap keep EXIT
 export TMPDIR=$scratch
 
 # A home and XDG folders of the run's own: Orca keeps its settings there and speech-dispatcher
