@@ -119,10 +119,11 @@ private:
         auto* area = window->findChild<AnnouncementWidget*>(QStringLiteral("announcements"), Qt::FindDirectChildrenOnly);
         if (!area)
             area = new AnnouncementWidget(window);
-        // Hidden and shown again, so that the same text twice is spoken twice.
-        area->hide();
         area->setAccessibleName(texts.join(QLatin1Char(' ')));
         area->show();
+        // Hidden again as soon as the screen reader has heard of it: it must not be spoken again
+        // when the window is shown another time, and the same text next time is news again.
+        QTimer::singleShot(0, area, [area] { area->hide(); });
     }
 
     QPointer<QWidget> m_window;

@@ -7,11 +7,13 @@ class QWidget;
 namespace platform {
 
 // What the program tells a screen reader beyond what each Qt widget says of itself. Screen
-// readers follow the object with the keyboard focus: they speak it when the focus comes to it,
-// and they speak a change of its name or description while it keeps the focus, and a change of
-// the active window's name. Qt 6.4 has no event that asks for a text to be spoken, so a text that
-// appears elsewhere while the student works (the next question, the score) is spoken by giving
-// it, for the moment, as the description of the control that has the focus.
+// readers follow the keyboard focus: they speak the control that the focus comes to, with the
+// groups around it that it has entered, and a window with its description when it becomes
+// active. Neither Qt 6.4 nor the screen readers of its time have a way to ask for a text to be
+// spoken, and a screen reader does not speak a changed name or description that Qt reports; what
+// it does speak at once is a notification that is shown. So a text that appears while the
+// student works elsewhere in the window (the next question, the score) is shown, for a moment,
+// as a notification without any area on the screen.
 
 // A window without a caption of its own is named for screen readers by the caption of the page
 // in front in its page control, and kept so as the pages change; its title bar stays empty. The

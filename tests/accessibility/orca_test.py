@@ -38,7 +38,7 @@ START_TIMEOUT = 40.0
 # The whole run, well inside the 240 s that ctest gives it.
 TOTAL_TIMEOUT = 200
 # Orca has said all it says on one key once it has been quiet for this long.
-QUIET = 0.6
+QUIET = 0.5
 # What Orca says for an empty line of a text.
 BLANK_LINE = "пустое"
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'( voice=\w+)?$")
@@ -213,17 +213,15 @@ class OrcaRun(atspi_test.Run):
             return spoken if heard_in_order(spoken, expected) else None
 
         try:
-            spoken = poll(what, heard, timeout=timeout)
+            poll(what, heard, timeout=timeout)
         except TestFailure as error:
             raise TestFailure(f"{error}\n  expected, in order: {expected}\n  Orca said: {self.speech.since_mark()}")
-        self.speech.set_mark()
-        return spoken
+        # The rest of what Orca says on the same key belongs to this step, not to the next.
+        return self.settle()
 
-    def hear_all(self, what, timeout=SPEECH_TIMEOUT):
-        """Waits for Orca to start speaking and then for it to finish what it has to say on one
-        key (no new utterance for a while); returns the utterances. Moves the mark on."""
-        poll(what, lambda: self.program_running() and self.orca_running() and self.speech.since_mark(),
-             timeout=timeout)
+    def settle(self):
+        """Waits until Orca has been quiet for a while; returns what it said since the mark and
+        moves the mark on."""
         count = len(self.speech.since_mark())
         quiet_since = time.monotonic()
         while time.monotonic() - quiet_since < QUIET:
@@ -235,6 +233,13 @@ class OrcaRun(atspi_test.Run):
         spoken = self.speech.since_mark()
         self.speech.set_mark()
         return spoken
+
+    def hear_all(self, what, timeout=SPEECH_TIMEOUT):
+        """Waits for Orca to start speaking and then for it to finish what it has to say on one
+        key (no new utterance for a while); returns the utterances. Moves the mark on."""
+        poll(what, lambda: self.program_running() and self.orca_running() and self.speech.since_mark(),
+             timeout=timeout)
+        return self.settle()
 
     def cleanup(self):
         end_process = atspi_test.end_process
