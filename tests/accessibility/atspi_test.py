@@ -458,11 +458,14 @@ class Run:
         if window.name != "Тестирование":
             raise TestFailure("the second window should be named for screen readers by its page in front, "
                               f"'Тестирование'; it is named {window.name!r}")
-        titles = self.wait("the program's two windows on the X server", lambda: shown_window_titles(self.app_process.pid)
-                           if len(shown_window_titles(self.app_process.pid)) == 2 else None,
+        # Qt keeps a window of its own besides, titled by the program's name.
+        titles = self.wait("the main window's title and an empty one on the X server",
+                           lambda: (lambda found: found if MAIN_TITLE in found and "" in found else None)(
+                               shown_window_titles(self.app_process.pid)),
                            seen=lambda: shown_window_titles(self.app_process.pid))
-        if sorted(titles) != sorted([MAIN_TITLE, ""]):
-            raise TestFailure(f"the title bars should read {MAIN_TITLE!r} and nothing; they read {titles}")
+        pages = ["Теоретическая часть", "Практическая часть", "Тестирование"]
+        if any(title in pages for title in titles):
+            raise TestFailure(f"a title bar shows the name of a page; the program's windows are titled {titles}")
         log(f"the title bars read {titles}")
         # Qt 6.4 marks no page tab as selected; it names the tab list after the page in front.
         tab_lists = of_role(window, pyatspi.ROLE_PAGE_TAB_LIST)
