@@ -19,6 +19,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -176,13 +177,10 @@ class OrcaRun(atspi_test.Run):
             raise TestFailure(f"Orca ended early with status {self.orca.returncode}")
         return True
 
-    def start_program(self, with_question_file=True):
-        import tempfile
+    def start_program(self):
         self.scratch = tempfile.mkdtemp(prefix="orca-test-", dir=self.base)
         folder = os.path.join(self.scratch, "sample")
         shutil.copytree(self.sample, folder)
-        if not with_question_file:
-            os.remove(os.path.join(folder, QUESTION_FILE))
         env = dict(os.environ)
         # The program finds the accessibility bus by itself, as it does on a desktop where a
         # screen reader runs: Orca has switched accessibility on for the session.
