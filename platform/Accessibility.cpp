@@ -137,10 +137,9 @@ void ShownPageChanged(QTabWidget* pages, bool announce)
     // A caption of the window's own names it; the title bar of a window without one stays empty.
     SetAccessibleName(window, window->windowTitle().isEmpty() ? pages->tabText(pages->currentIndex()) : QString());
     UpdateWindowDescription(window);
-    if (announce && pages->currentWidget()) {
-        Announcer::Instance()->Announce(window, pages->tabText(pages->currentIndex()));
+    // The screen reader says the page's name itself, as its tab takes the focus.
+    if (announce && pages->currentWidget())
         Announcer::Instance()->Announce(window, ShownLabelTexts(pages->currentWidget(), window).join(QLatin1Char(' ')));
-    }
 }
 
 QLabel* FirstLabel(QWidget* container)

@@ -19,7 +19,7 @@ namespace platform {
 // in front in its page control, and kept so as the pages change; its title bar stays empty. The
 // window's description is the text of the labels on its shown page, so that a screen reader
 // speaks them with the window when it opens. A page brought to the front while the window is
-// active has its labels spoken.
+// active has its labels spoken after its name.
 void FollowShownPage(QTabWidget* pages);
 
 // Called when a label's text has changed. A group box without a caption is named by its first

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRadioButton>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -114,11 +115,12 @@ TEST_F(ProgramWindows, TextsThatAppearInTheActiveWindowAreShownAsANotificationTh
             lines.push_back(n < QuestionsPerTest ? Form2->Label1->Caption()
                                                  : Form2->Label2->Caption() + " " + Form2->Label3->Caption());
         }
-        // Turning to a page speaks its name and what it shows.
+        // Turning to a page speaks what it shows; a text page shows no labels. (The page's name
+        // the screen reader says itself, from its tab.)
         Form2->PageControl1->SetPageIndex(0);
-        WaitFor([&] { return notifications.Texts().size() >= QuestionsPerTest + 1u; });
+        QTest::qWait(50);
         Form2->PageControl1->SetPageIndex(2);
-        WaitFor([&] { return notifications.Texts().size() >= QuestionsPerTest + 2u; });
+        WaitFor([&] { return notifications.Texts().size() >= QuestionsPerTest + 1u; });
         for (QWidget* child : Form2->Widget()->findChildren<QWidget*>()) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
             if (iface && iface->role() == QAccessible::Notification)
@@ -128,14 +130,12 @@ TEST_F(ProgramWindows, TextsThatAppearInTheActiveWindowAreShownAsANotificationTh
     });
     Form2->ShowModal();
     ASSERT_TRUE(active) << "the course window never became active";
-    ASSERT_EQ(notifications.Texts().size(), QuestionsPerTest + 2u);
+    ASSERT_EQ(notifications.Texts().size(), QuestionsPerTest + 1u);
     for (int n = 0; n < QuestionsPerTest; ++n)
         EXPECT_EQ(notifications.Texts()[n], Trimmed(lines[n])) << "after 'Дальше' number " << n + 1;
     EXPECT_EQ(notifications.Texts()[QuestionsPerTest - 1].rfind("Вы набрали ", 0), 0u);
-    EXPECT_EQ(notifications.Texts()[QuestionsPerTest], "Теоретическая часть");
-    EXPECT_EQ(notifications.Texts()[QuestionsPerTest + 1],
-        "Тестирование " + Trimmed(Form2->Label1->Caption()) + " " + Form2->Label2->Caption() + " "
-            + Form2->Label3->Caption());
+    EXPECT_EQ(notifications.Texts()[QuestionsPerTest],
+        Trimmed(Form2->Label1->Caption()) + " " + Form2->Label2->Caption() + " " + Form2->Label3->Caption());
     // One notification for the window, of no size, hidden again once it has been heard of.
     ASSERT_EQ(notificationWidgets.size(), 1u);
     EXPECT_TRUE(notificationWidgets[0]->size().isEmpty());

@@ -310,13 +310,22 @@ class OrcaRun(atspi_test.Run):
             log(f"question {number}: heard it, chose option {choice} of 3 by ear")
         return right_given
 
-    def read_text(self, page, text_file):
-        """Opens the page from the main menu's focused button, goes into its text and reads two
+    def read_text(self, page, text_file, turn_pages=False):
+        """Opens the page from the main menu's focused button, goes into its text and reads three
         lines of it with the down arrow."""
         with open(text_file, encoding="utf-8") as f:
             text = normalized(f.read())
         self.key("space")
         self.hear(f"the course window on its page {page!r}", [page])
+        if turn_pages:
+            # The focus is on the page tabs at the window's first opening: Ctrl+Tab turns to the
+            # next page and Ctrl+Shift+Tab back, and the student hears each page's name.
+            following = PAGES[PAGES.index(page) + 1]
+            self.key("ctrl+Tab")
+            self.hear(f"the next page {following!r} after Ctrl+Tab", [following])
+            self.key("ctrl+shift+Tab")
+            self.hear(f"the page {page!r} again after Ctrl+Shift+Tab", [page])
+            log(f"Ctrl+Tab and Ctrl+Shift+Tab: heard {following!r} and {page!r}")
         self.until_heard("Tab", page + " только для чтения текст", f"the text of the page {page!r}")
         for _ in range(3):
             self.key("Down")
@@ -350,7 +359,7 @@ class OrcaRun(atspi_test.Run):
         log(f"the main menu: heard each button {MAIN_BUTTONS}")
 
         # The two text pages, read line by line.
-        self.read_text(PAGES[0], os.path.join(resources, "theory.txt"))
+        self.read_text(PAGES[0], os.path.join(resources, "theory.txt"), turn_pages=True)
         self.back_to_menu(PAGES[0])
         self.key("Tab")
         self.hear("the main menu's second button", [PAGES[1]])
