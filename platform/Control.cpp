@@ -1,5 +1,6 @@
 #include "platform/Control.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
 #include "platform/Encoding.h"
@@ -246,6 +247,7 @@ void TControl::Loaded()
     for (TControl* child : m_children)
         child->Loaded();
     AlignControls();
+    DescribeOptionPositions(m_widget);
 }
 
 }

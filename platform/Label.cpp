@@ -1,5 +1,6 @@
 #include "platform/Label.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Definition.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ void TLabel::SetCaption(std::string caption)
     m_caption = std::move(caption);
     static_cast<QLabel*>(Widget())->setText(ShownText(m_caption));
     AdjustSize();
+    LabelTextChanged(static_cast<QLabel*>(Widget()));
 }
 
 void TLabel::SetAutoSize(bool autoSize)

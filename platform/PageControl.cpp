@@ -1,5 +1,6 @@
 #include "platform/PageControl.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Definition.h"
 #include "platform/Memo.h"
 
@@ -102,6 +103,7 @@ void TPageControl::Loaded()
                 control->Widget()->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
         }
     }
+    FollowShownPage(static_cast<QTabWidget*>(Widget()));
     if (m_activePageName.empty())
         return;
     for (TControl* child : Controls()) {

@@ -299,6 +299,19 @@ def applications_on_bus():
     return describe(children(desktop))
 
 
+def shown_window_titles(pid):
+    """The titles of the program's windows that are on the X server's screen, as the window
+    system has them (what a title bar shows), read with xdotool."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""],
+                           capture_output=True, text=True, timeout=10)
+    titles = []
+    for window in found.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True, timeout=10)
+        if name.returncode == 0:
+            titles.append(name.stdout.rstrip("\n"))
+    return titles
+
+
 def windows(app):
     return [w for w in children(app) if showing(w)]
 
@@ -441,8 +454,19 @@ class Run:
         window = self.wait("a second window with a push button 'Дальше'", course_window,
                            seen=lambda: describe(windows(app)))
         log(f"the second window is open, its accessible name {window.name!r}")
-        if window.name != "":
-            raise TestFailure(f"the second window should have an empty title, it is named {window.name!r}")
+        # Its title bar stays empty; screen readers know it by the page in front.
+        if window.name != "Тестирование":
+            raise TestFailure("the second window should be named for screen readers by its page in front, "
+                              f"'Тестирование'; it is named {window.name!r}")
+        # Qt keeps a window of its own besides, titled by the program's name.
+        titles = self.wait("the main window's title and an empty one on the X server",
+                           lambda: (lambda found: found if MAIN_TITLE in found and "" in found else None)(
+                               shown_window_titles(self.app_process.pid)),
+                           seen=lambda: shown_window_titles(self.app_process.pid))
+        pages = ["Теоретическая часть", "Практическая часть", "Тестирование"]
+        if any(title in pages for title in titles):
+            raise TestFailure(f"a title bar shows the name of a page; the program's windows are titled {titles}")
+        log(f"the title bars read {titles}")
         # Qt 6.4 marks no page tab as selected; it names the tab list after the page in front.
         tab_lists = of_role(window, pyatspi.ROLE_PAGE_TAB_LIST)
         if [tab_list.name for tab_list in tab_lists] != ["Тестирование"]:

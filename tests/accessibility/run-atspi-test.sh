@@ -21,8 +21,8 @@ fail() {
 
 [[ -x "$program" ]] || fail "the program $program is not an executable file"
 [[ -f "$sample/Zyx_vopr.txt" ]] || fail "the sample folder $sample holds no Zyx_vopr.txt"
-for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon; do
-    command -v "$tool" >/dev/null || fail "$tool is missing: install xvfb, xauth and dbus"
+for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: install xvfb, xauth, dbus and xdotool"
 done
 "$python" -c 'import pyatspi' 2>/dev/null ||
     fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Runs orca_test.py: the real Orca screen reader against the real program, on a virtual X server
+# of its own, inside a session bus of its own, with a home, settings, speech server and sound
+# device of its own, so that the test never reaches the desktop, the buses, the settings or the
+# sound of whoever runs it.
+# Usage: run-orca-test.sh PROGRAM SAMPLE_FOLDER
+set -u
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PROGRAM SAMPLE_FOLDER" >&2
+    exit 2
+fi
+program=$1
+sample=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# Orca, pyatspi and speechd are Debian packages for the system's Python; a Python found first on
+# PATH may lack them.
+python=/usr/bin/python3
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+[[ -x "$program" ]] || fail "the program $program is not an executable file"
+[[ -f "$sample/Zyx_vopr.txt" ]] || fail "the sample folder $sample holds no Zyx_vopr.txt"
+for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon orca speech-dispatcher xdotool localedef; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: run tools/install-deps.sh"
+done
+[[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ]] ||
+    fail "the espeak-ng module of speech-dispatcher is missing: install speech-dispatcher-espeak-ng"
+"$python" -c 'import pyatspi, speechd' 2>/dev/null ||
+    fail "$python cannot import pyatspi and speechd: install python3-pyatspi and python3-speechd"
+
+# Every file of the run goes into one folder that goes when the run ends, even if the test itself
+# was killed.
+scratch=$(mktemp -d) || fail "cannot make a temporary folder"
+# ORCA_TEST_KEEP names a folder that keeps Orca's debug output and speech log, to see afterwards
+# what Orca heard from the program and why it spoke as it did.
+keep() {
+    if [[ -n "${ORCA_TEST_KEEP:-}" ]]; then
+        mkdir -p "$ORCA_TEST_KEEP" && cp -f "$scratch"/orca-debug.txt "$scratch"/speech.log "$ORCA_TEST_KEEP"/ 2>/dev/null
+    fi
+    rm -rf "$scratch"
+}
+trap keep EXIT
+export TMPDIR=$scratch
+
+# A home and XDG folders of the run's own: Orca keeps its settings there and speech-dispatcher
+# looks there for its configuration.
+export HOME=$scratch/home
+export XDG_CONFIG_HOME=$HOME/.config
+export XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache
+export XDG_STATE_HOME=$HOME/.local/state
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" &&
+    chmod 700 "$XDG_RUNTIME_DIR" || fail "cannot prepare the private home in $HOME"
+# Settings in memory only: no settings daemon of a desktop is reached or needed.
+export GSETTINGS_BACKEND=memory
+
+# Russian, as a student of the course runs it: Orca speaks its own words in Russian too. The
+# locale is generated into a folder of the run's own if the machine has none.
+if locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
+    :
+else
+    export LOCPATH=$scratch/locale
+    mkdir -p "$LOCPATH"
+    localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8" 2>"$scratch/localedef.log" ||
+        { cat "$scratch/localedef.log"; fail "cannot generate the locale ru_RU.UTF-8 (install locales)"; }
+fi
+export LANG=ru_RU.UTF-8 LANGUAGE=ru
+unset LC_ALL LC_MESSAGES LC_CTYPE
+
+# Sound goes to ALSA's null device: there is no sound card here, and through the stock PulseAudio
+# output with no device Orca stalls after its first few utterances.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+
+# speech-dispatcher's configuration: the system's, with ALSA for output and espeak-ng for voice.
+speechd_conf=$scratch/speechd
+cp -r /etc/speech-dispatcher "$speechd_conf" || fail "cannot copy /etc/speech-dispatcher"
+cat >>"$speechd_conf/speechd.conf" <<'EOF'
+AudioOutputMethod "alsa"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "ru"
+EOF
+
+# Nothing from an outer session may leak in: the session bus comes from dbus-run-session, the
+# accessibility bus and the program's platform from the test.
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY SPEECHD_ADDRESS
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+
+# Server numbers from 180 up keep clear of the other tests under Xvfb, which start from 99 and
+# 170, when ctest runs them at once. -noreset: see run-atspi-test.sh.
+xvfb-run -a -n 180 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+    dbus-run-session -- "$python" "$here/orca_test.py" "$program" "$sample" "$scratch"
+status=$?
+
+# xvfb-run tells its X server to end but does not wait for it; the server is the one process
+# whose authority file lies in this run's own folder, and it is waited for, boundedly.
+server=""
+for _ in $(seq 100); do
+    server=$(pgrep -f -- "-auth $scratch/" || true)
+    [[ -z "$server" ]] && break
+    sleep 0.05
+done
+if [[ -n "$server" ]]; then
+    echo "note: the X server (pid $server) outlived xvfb-run by 5 s; killing it"
+    kill -KILL $server 2>/dev/null
+fi
+
+if [[ $status -ne 0 ]]; then
+    if [[ -s "$scratch/xvfb.log" ]]; then
+        echo "The X server printed:"
+        cat "$scratch/xvfb.log"
+    fi
+    echo "the Orca test failed with status $status"
+fi
+exit $status
