@@ -220,9 +220,10 @@ void CheckBlock(const FileLines& file, int question, std::vector<Diagnostic>& ou
     } else if (plusOptions.size() > 1) {
         const int second = plusOptions[1];
         out.push_back(Make(first + 1 + second, Severity::Error,
-            "в вопросе " + number + " второй вариант с «+» (варианты " + std::to_string(plusOptions[0]) + " и "
-                + std::to_string(second)
-                + (plusOptions.size() > 2 ? " и 3" : "") + "): программа засчитает только последний отмеченный, вариант "
+            "в вопросе " + number + " второй вариант с «+» ("
+                + (plusOptions.size() > 2 ? std::string("варианты 1, 2 и 3")
+                                          : "варианты " + std::to_string(plusOptions[0]) + " и " + std::to_string(second))
+                + "): программа засчитает только последний отмеченный, вариант "
                 + std::to_string(plusOptions.back())
                 + ", а студент, выбравший другой, балла не получит. Оставьте «+» только у одного варианта, у "
                   "остальных поставьте «-»"));
