@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <sys/stat.h>
 
 using platform::LineEncoding;
@@ -17,12 +18,12 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Characters of UTF-8 text
 
-// The characters of UTF-8 text as code points. The reader gives valid UTF-8 only.
-std::u32string CodePoints(const std::string& text)
+// The first `limit` characters of UTF-8 text as code points. The reader gives valid UTF-8 only.
+// A line may be hundreds of megabytes long, so only as much as is needed is decoded.
+std::u32string CodePoints(std::string_view text, std::size_t limit = std::string::npos)
 {
     std::u32string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size() && result.size() < limit;) {
         const auto lead = static_cast<unsigned char>(text[i]);
         int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
@@ -47,18 +48,31 @@ bool IsControl(char32_t c)
     return (c < 0x20 && c != '\t') || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
 
-bool IsBlank(const std::string& text)
+// The number of characters of UTF-8 text.
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// UTF-8 text without its first character, the marker.
+std::string_view AfterMarker(std::string_view text)
+{
+    return text.substr(platform::Utf8PrefixLength(text, 1));
+}
+
+bool IsBlank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string Trimmed(const std::string& text)
+std::string Trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
         return {};
     const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 // A piece of a line fit to be quoted in one line of output: control characters become "?",
@@ -76,15 +90,15 @@ std::string Quoted(const std::u32string& text, std::size_t limit = 60)
     return result + "»";
 }
 
-std::string Quoted(const std::string& text, std::size_t limit = 60)
+std::string Quoted(std::string_view text, std::size_t limit = 60)
 {
-    return Quoted(CodePoints(text), limit);
+    return Quoted(CodePoints(text, limit + 1), limit);
 }
 
 // The end of the part that shows, for a text cut off after `shown` characters.
 std::string CutAfter(const std::string& text, std::size_t shown)
 {
-    const std::u32string characters = CodePoints(text);
+    const std::u32string characters = CodePoints(text, shown);
     const std::size_t take = std::min<std::size_t>(shown, characters.size());
     const std::size_t from = take > 30 ? take - 30 : 0;
     std::u32string tail = characters.substr(from, take - from);
@@ -134,13 +148,22 @@ Diagnostic Make(int line, Severity severity, std::string text, int column = 0)
 // ---------------------------------------------------------------------------------------------
 // The checks of one line
 
-void CheckControlCharacters(int lineNumber, const std::u32string& characters, std::vector<Diagnostic>& out)
+void CheckControlCharacters(int lineNumber, const std::string& text, std::vector<Diagnostic>& out)
 {
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char32_t c = characters[i];
+    // The controls are U+0000..U+001F and U+007F, one byte each in UTF-8, and U+0080..U+009F,
+    // whose UTF-8 form is C2 80..C2 9F; the column counts the characters before.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        ++characters;
+        char32_t c = byte;
+        if (byte == 0xC2 && i + 1 < text.size())
+            c = (static_cast<unsigned char>(text[i + 1]) & 0x3F) | 0x80;
         if (!IsControl(c))
             continue;
-        const int column = static_cast<int>(i + 1);
+        const int column = static_cast<int>(characters);
         if (c == 0) {
             out.push_back(Make(lineNumber, Severity::Error,
                 "в строке нулевой байт (NUL): такого символа в тексте не бывает, студент увидит на его месте "
@@ -159,8 +182,9 @@ void CheckControlCharacters(int lineNumber, const std::u32string& characters, st
     }
 }
 
-void CheckQuestionLine(int lineNumber, int question, const std::u32string& characters, std::vector<Diagnostic>& out)
+void CheckQuestionLine(int lineNumber, int question, const std::string& text, std::vector<Diagnostic>& out)
 {
+    const std::u32string characters = CodePoints(text, 62);
     if (characters[0] == U'+' || characters[0] == U'-') {
         out.push_back(Make(lineNumber, Severity::Warning,
             "строка вопроса " + std::to_string(question) + " начинается с «" + FromCodePoints(characters.substr(0, 1))
@@ -168,7 +192,7 @@ void CheckQuestionLine(int lineNumber, int question, const std::u32string& chara
                   "студент увидит вместо вопроса " + Quoted(characters.substr(1))
                 + ". Проверьте, что у каждого вопроса ровно четыре строки"));
     }
-    if (IsBlank(FromCodePoints(characters.substr(1)))) {
+    if (IsBlank(AfterMarker(text))) {
         out.push_back(Make(lineNumber, Severity::Error,
             "у вопроса " + std::to_string(question) + " нет текста после маркера: студент увидит только «Вопрос №"
                 + std::to_string(question)
@@ -177,9 +201,9 @@ void CheckQuestionLine(int lineNumber, int question, const std::u32string& chara
     }
 }
 
-void CheckOptionLine(int lineNumber, int question, int option, const std::u32string& characters,
-    std::vector<Diagnostic>& out)
+void CheckOptionLine(int lineNumber, int question, int option, const std::string& text, std::vector<Diagnostic>& out)
 {
+    const std::u32string characters = CodePoints(text, 62);
     const std::string which = "вариант " + std::to_string(option) + " вопроса " + std::to_string(question);
     const char32_t marker = characters[0];
     if (marker != U'+' && marker != U'-') {
@@ -191,7 +215,7 @@ void CheckOptionLine(int lineNumber, int question, int option, const std::u32str
                 + " как неверный вариант. Поставьте в начале строки «+», если вариант верный, или «-», если нет",
             1));
     }
-    if (IsBlank(FromCodePoints(characters.substr(1)))) {
+    if (IsBlank(AfterMarker(text))) {
         out.push_back(Make(lineNumber, Severity::Error,
             "у варианта " + std::to_string(option) + " вопроса " + std::to_string(question)
                 + " нет текста после маркера: студент увидит пустой вариант ответа. Напишите текст варианта "
@@ -209,7 +233,7 @@ void CheckBlock(const FileLines& file, int question, std::vector<Diagnostic>& ou
         const std::string& line = file.lines[first + option].text;
         if (!line.empty() && line[0] == '+')
             plusOptions.push_back(option);
-        texts[option - 1] = Trimmed(platform::CopyFrom(line, 2));
+        texts[option - 1] = Trimmed(AfterMarker(line));
     }
     const std::string number = std::to_string(question);
     if (plusOptions.empty()) {
@@ -373,8 +397,8 @@ std::vector<Diagnostic> CheckLines(const FileLines& file)
         const int lineNumber = static_cast<int>(i + 1);
         const int question = static_cast<int>(i / kLinesPerBlock) + 1;
         const int place = static_cast<int>(i % kLinesPerBlock);
-        const std::u32string characters = CodePoints(file.lines[i].text);
-        CheckControlCharacters(lineNumber, characters, out);
+        const std::string& text = file.lines[i].text;
+        CheckControlCharacters(lineNumber, text, out);
         if (IsBlank(file.lines[i].text)) {
             out.push_back(Make(lineNumber, Severity::Error,
                 std::string(file.lines[i].text.empty() ? "пустая строка" : "строка из одних пробелов")
@@ -387,9 +411,9 @@ std::vector<Diagnostic> CheckLines(const FileLines& file)
             continue;
         }
         if (place == 0)
-            CheckQuestionLine(lineNumber, question, characters, out);
+            CheckQuestionLine(lineNumber, question, text, out);
         else
-            CheckOptionLine(lineNumber, question, place, characters, out);
+            CheckOptionLine(lineNumber, question, place, text, out);
     }
     const int completeBlocks = static_cast<int>(file.lines.size()) / kLinesPerBlock;
     for (int question = 1; question <= completeBlocks; ++question)
@@ -418,8 +442,8 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
         const std::string number = std::to_string(n);
         if (!form.Label1->CaptionFits()) {
             const std::string& caption = form.Label1->Caption();
-            const std::size_t total = CodePoints(question.text).size();
-            const std::size_t before = CodePoints(caption).size() - total;
+            const std::size_t total = CharacterCount(question.text);
+            const std::size_t before = CharacterCount(caption) - total;
             const std::size_t shownAll = form.Label1->ShownCharacters();
             const std::size_t shown = shownAll > before ? shownAll - before : 0;
             out.push_back(Make(questionLine, Severity::Warning,
@@ -437,7 +461,7 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
             if (button->CaptionFits())
                 continue;
             const std::string& text = question.options[option - 1];
-            const std::size_t total = CodePoints(text).size();
+            const std::size_t total = CharacterCount(text);
             const std::size_t shown = button->ShownCharacters();
             out.push_back(Make(optionLine, Severity::Warning,
                 "вариант " + std::to_string(option) + " вопроса " + number

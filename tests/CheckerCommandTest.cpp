@@ -221,6 +221,69 @@ TEST_F(CheckerCommand, MixedEncodingsAreReportedAtTheRarerOnesFirstLine)
     EXPECT_NE(diagnostics[0].text.find("UTF-8"), std::string::npos);
 }
 
+// A control character is found whatever the file's encoding, at its column in characters.
+TEST_F(CheckerCommand, ControlCharactersInEveryEncoding)
+{
+    const std::vector<std::string> lines = SampleLines();
+    std::string utf8;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        utf8 += (i == 30 ? lines[i].substr(0, 1) + "\xC2\x85" + lines[i].substr(1) : lines[i]) + "\r\n";
+    std::string cp1251 = Cp1251File(lines);
+    const std::size_t line31 = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 30; ++i)
+            at = cp1251.find('\n', at) + 1;
+        return at;
+    }();
+    cp1251.insert(line31 + 1, "\x98");
+    std::string utf16Text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        utf16Text += (i == 30 ? lines[i].substr(0, 1) + "\x01" + lines[i].substr(1) : lines[i]) + "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* code;
+    } files[] = {
+        { "UTF-8 with U+0085", utf8, "U+0085" },
+        { "Windows-1251 with the unassigned byte 98", cp1251, "U+0098" },
+        { "UTF-16 with U+0001", ToUtf16WithMark(utf16Text, true), "U+0001" },
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        Write("controls.txt", file.bytes);
+        const CheckerRun run = RunChecker({ "controls.txt" }, folder.Path());
+        EXPECT_EQ(run.status, 1);
+        const std::vector<Printed> diagnostics = Diagnostics(run);
+        ASSERT_EQ(diagnostics.size(), 1u) << run.out;
+        EXPECT_EQ(diagnostics[0].line, 31);
+        EXPECT_EQ(diagnostics[0].column, 2);
+        EXPECT_NE(diagnostics[0].text.find(file.code), std::string::npos) << diagnostics[0].text;
+    }
+}
+
+// An option line of many megabytes is measured and reported like any other, quickly.
+TEST_F(CheckerCommand, AHugeLineIsMeasuredAndQuotedShort)
+{
+    std::vector<std::string> lines = SampleLines();
+    std::string huge = "-";
+    huge.reserve(30u << 20);
+    while (huge.size() < (30u << 20))
+        huge += "очень длинный вариант ";
+    // Line 42 holds the huge option, with the marker it had, Windows-1251 like the rest.
+    huge[0] = lines[41][0];
+    std::string bytes = Cp1251File(std::vector<std::string>(lines.begin(), lines.begin() + 41));
+    bytes += ToCp1251(huge) + "\r\n";
+    bytes += Cp1251File(std::vector<std::string>(lines.begin() + 42, lines.end()));
+    Write("huge.txt", bytes);
+    const CheckerRun run = RunChecker({ "huge.txt" }, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<Printed> diagnostics = Diagnostics(run);
+    ASSERT_EQ(diagnostics.size(), 1u) << run.out.substr(0, 2000);
+    EXPECT_EQ(diagnostics[0].line, 42);
+    EXPECT_NE(diagnostics[0].text.find("шире своей кнопки"), std::string::npos);
+    EXPECT_LT(run.out.size(), 2000u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clean files
 
