@@ -34,12 +34,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     char folder[] = "/tmp/checker-fuzz-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
         std::abort();
-    // One application and one course window for the whole run, as the checker has.
+    // One application and one course window for the whole run, as the checker has. They live
+    // until the process ends: Qt's application may not be destroyed among the exit handlers.
     static int argc = 1;
     static char name[] = "checker_fuzzer";
     static char* argv[] = { name, nullptr };
     platform::TApplication::UseOffscreenPlatform();
-    static platform::TApplication application(argc, argv);
+    new platform::TApplication(argc, argv);
     platform::Application->Initialize();
     platform::Application->OnException = [](const std::string&) { std::abort(); };
     platform::Application->CreateForm(Form2);
