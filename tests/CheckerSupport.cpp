@@ -50,6 +50,10 @@ CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::stri
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
+        // Under the leak checker the run's standard error must stay the checker's own: the
+        // summary of the suppressed leaks of system libraries is not printed.
+        if (const char* options = ::getenv("LSAN_OPTIONS"))
+            ::setenv("LSAN_OPTIONS", (std::string(options) + ":print_suppressions=0").c_str(), 1);
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
