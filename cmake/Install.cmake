@@ -24,6 +24,9 @@ set(PASCAL_LOOPS_MAINTAINER "Pascal Loops developers <pascal-loops@invalid>"
 
 # The program.
 install(TARGETS pascal-loops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The teacher's checker of question files, beside the program, and its manual page.
+install(TARGETS pascal-loops-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PASCAL_LOOPS_DATA_DIR}/man/pascal-loops-check.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The launcher that starts the program in the user's folder for question files. It finds the
 # sample question file by the path from bin/ to share/pascal-loops/, so an installed tree still

@@ -14,16 +14,18 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
-cmake --build "$build" --target question_file_fuzzer jpeg_fuzzer definition_fuzzer
+cmake --build "$build" --target question_file_fuzzer jpeg_fuzzer definition_fuzzer checker_fuzzer
 
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 scratch=$(mktemp -d /tmp/pascal-loops-fuzz-XXXXXX)
 echo "Fuzzing in $scratch"
 status=0
-for target in question_file jpeg definition; do
+# The checker reads question files: it is fuzzed on the reader's corpus.
+for target in question_file jpeg definition checker; do
   fuzzer=$PWD/$build/fuzz/${target}_fuzzer
   corpus=$PWD/fuzz/corpus/$target
+  [[ $target == checker ]] && corpus=$PWD/fuzz/corpus/question_file
   mkdir -p "$scratch/$target/corpus" "$scratch/$target/artifacts"
   # Every seed, and every crasher kept from earlier runs, must pass.
   if ! "$fuzzer" -runs=0 -artifact_prefix="$scratch/$target/artifacts/" "$corpus" >"$scratch/$target/replay.log" 2>&1; then

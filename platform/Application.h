@@ -33,6 +33,11 @@ public:
     // Starts the window system, the fonts the windows name and the title.
     void Initialize();
 
+    // Before Initialize: the windows are drawn off the screen, at 96 dots per inch and one
+    // pixel per point of the definitions, whatever display or scaling the environment names,
+    // so that a tool without a display can measure the windows and draw them into pictures.
+    static void UseOffscreenPlatform();
+
     // Creates a form; the first form created becomes the main window. The reference is set
     // before the form is built and cleared when the form is destroyed.
     template<class T>

@@ -114,8 +114,18 @@ std::string Cp1251ToUtf8(std::string_view bytes)
     return out;
 }
 
-bool IsValidUtf8(std::string_view bytes)
+namespace {
+
+// What a check of UTF-8 found: not valid, valid and all ASCII, or valid with bytes above 0x7F.
+enum class Utf8Check {
+    Invalid,
+    Ascii,
+    Utf8,
+};
+
+Utf8Check CheckUtf8(std::string_view bytes)
 {
+    bool aboveAscii = false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
@@ -129,12 +139,13 @@ bool IsValidUtf8(std::string_view bytes)
             ++p;
             continue;
         }
+        aboveAscii = true;
         // The lead byte fixes the length of the sequence and the range allowed for its second
         // byte; the narrowed ranges after E0, ED, F0 and F4 shut out overlong forms, surrogates
         // and values above U+10FFFF. The bytes after the second are always 0x80..0xBF.
         int length = 0;
         unsigned char low = 0x80;
-        unsigned char high = 0xBF;
+        unsigned char highest = 0xBF;
         if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -142,38 +153,70 @@ bool IsValidUtf8(std::string_view bytes)
             if (lead == 0xE0)
                 low = 0xA0;
             else if (lead == 0xED)
-                high = 0x9F;
+                highest = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             if (lead == 0xF0)
                 low = 0x90;
             else if (lead == 0xF4)
-                high = 0x8F;
+                highest = 0x8F;
         } else {
-            return false; // a continuation byte without a lead, C0, C1 or F5..FF
+            return Utf8Check::Invalid; // a continuation byte without a lead, C0, C1 or F5..FF
         }
         if (end - p < length)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
+            return Utf8Check::Invalid;
+        if (p[1] < low || p[1] > highest)
+            return Utf8Check::Invalid;
         for (int i = 2; i < length; ++i) {
             if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
+                return Utf8Check::Invalid;
         }
         p += length;
     }
-    return true;
+    return aboveAscii ? Utf8Check::Utf8 : Utf8Check::Ascii;
+}
+
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    return CheckUtf8(bytes) != Utf8Check::Invalid;
 }
 
 // Pure ASCII is valid UTF-8 and reads the same in both encodings, so one check decides.
-void DecodeLineInPlace(std::string& line, std::string& scratch)
+LineEncoding DecodeLineInPlace(std::string& line, std::string& scratch)
 {
-    if (IsValidUtf8(line))
-        return;
+    switch (CheckUtf8(line)) {
+    case Utf8Check::Ascii:
+        return LineEncoding::Ascii;
+    case Utf8Check::Utf8:
+        return LineEncoding::Utf8;
+    case Utf8Check::Invalid:
+        break;
+    }
     scratch.clear();
     scratch.reserve(line.size() * 2);
     AppendCp1251AsUtf8(line, scratch);
     line.swap(scratch);
+    return LineEncoding::Windows1251;
+}
+
+void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        const char bytes[2] = { static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)) };
+        out.append(bytes, 2);
+    } else if (c < 0x10000) {
+        const char bytes[3] = { static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F)) };
+        out.append(bytes, 3);
+    } else {
+        const char bytes[4] = { static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F)) };
+        out.append(bytes, 4);
+    }
 }
 
 std::string DecodeLine(std::string_view bytes)

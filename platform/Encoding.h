@@ -10,6 +10,16 @@ namespace platform {
 // (the code page of the program's own Russian texts) or as UTF-8 (the usual choice of a Linux
 // editor); the program holds all its texts as UTF-8.
 
+// How a line of a teacher's file was decoded. A line of plain ASCII reads the same in every 8-bit
+// encoding and is told apart from the others, so that a file's mix of encodings can be judged.
+enum class LineEncoding {
+    Ascii,
+    Utf8,
+    Windows1251,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+};
+
 // Converts Windows-1251 bytes to UTF-8, one byte to one character. Bytes below 0x80 are kept
 // as they are (NUL included). The one byte that Windows-1251 leaves unassigned, 0x98, becomes
 // the character U+0098, so that it still counts as one character and no byte is lost.
@@ -30,8 +40,12 @@ std::string DecodeLine(std::string_view bytes);
 
 // Decodes a line as DecodeLine does, in place: a line that needs no conversion is not copied, and
 // a converted one is built in `scratch`, whose memory the two strings then swap, so a reader that
-// keeps both strings from line to line needs no new memory for each line.
-void DecodeLineInPlace(std::string& line, std::string& scratch);
+// keeps both strings from line to line needs no new memory for each line. Returns how the line
+// was read: Ascii, Utf8 or Windows1251.
+LineEncoding DecodeLineInPlace(std::string& line, std::string& scratch);
+
+// Appends the UTF-8 form of a character (U+0000..U+10FFFF, surrogates excluded) to `out`.
+void AppendUtf8(char32_t character, std::string& out);
 
 }
 

@@ -79,6 +79,10 @@ public:
     std::function<void()> OnShow;
     std::function<void()> OnHide;
 
+    // The window's client area drawn as it would stand on the screen, shown or not, as a PNG
+    // picture of the client size; empty if it cannot be drawn.
+    std::string ClientAreaPng();
+
     TButton* DefaultButton() const;
     TControl* FindComponent(const std::string& name) const;
 

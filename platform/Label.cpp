@@ -2,7 +2,9 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
+#include "platform/TextFit.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace platform {
@@ -39,6 +41,21 @@ void TLabel::SetWordWrap(bool wordWrap)
 {
     static_cast<QLabel*>(Widget())->setWordWrap(wordWrap);
     AdjustSize();
+}
+
+bool TLabel::CaptionFits() const
+{
+    return ShownCharacters() == CharacterCount(m_caption.data(), m_caption.size());
+}
+
+std::size_t TLabel::ShownCharacters() const
+{
+    auto* label = static_cast<QLabel*>(Widget());
+    // Measured as the label draws its plain text: wrapped to its width, or on one line.
+    if (label->wordWrap())
+        return CharactersThatFitWrapped(label->font(), label->contentsRect(), label->text());
+    return CharactersThatFit(QFontMetrics(label->font()), label->contentsRect(),
+        static_cast<int>(label->alignment()), label->text());
 }
 
 void TLabel::AdjustSize()

@@ -19,6 +19,13 @@ public:
     bool WordWrap() const;
     void SetWordWrap(bool wordWrap);
 
+    // Whether the label shows its whole caption: laid out in its own font, within its own bounds
+    // and wrapped as it wraps, every line of the caption stands inside the label.
+    bool CaptionFits() const;
+    // How many characters (Unicode code points) from the start of the caption the label shows
+    // whole; a line cut off at the bottom does not count.
+    std::size_t ShownCharacters() const;
+
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
     void Loaded() override;
 

@@ -1,8 +1,12 @@
 #include "platform/RadioButton.h"
 
 #include "platform/Definition.h"
+#include "platform/TextFit.h"
 
+#include <QFontMetrics>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace platform {
 
@@ -27,7 +31,35 @@ bool TRadioButton::Checked() const
 
 void TRadioButton::SetChecked(bool checked)
 {
-    static_cast<QRadioButton*>(Widget())->setChecked(checked);
+    auto* button = static_cast<QRadioButton*>(Widget());
+    if (!checked && button->isChecked()) {
+        // Qt keeps one button of an exclusive group checked; for a moment the button stops
+        // being exclusive so that it can be unchecked.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+        return;
+    }
+    button->setChecked(checked);
+}
+
+bool TRadioButton::CaptionFits() const
+{
+    return ShownCharacters() == CharacterCount(m_caption.data(), m_caption.size());
+}
+
+std::size_t TRadioButton::ShownCharacters() const
+{
+    auto* button = static_cast<QRadioButton*>(Widget());
+    // The part of the button beside its indicator, where the style draws the caption, on one
+    // line, vertically centred, with "&" marking a mnemonic as the style draws it.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect area = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    return CharactersThatFit(QFontMetrics(button->font()), QRect(0, 0, area.width(), button->height()), flags,
+        button->text());
 }
 
 void TRadioButton::SetProperty(const std::string& name, const DefinitionValue& value)

@@ -14,7 +14,16 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
     bool Checked() const;
+    // Checking a button unchecks the others of its parent; unchecking the checked one leaves
+    // none of them checked.
     void SetChecked(bool checked);
+
+    // Whether the button shows its whole caption on its one line beside the indicator, in its
+    // own font and within its own width.
+    bool CaptionFits() const;
+    // How many characters (Unicode code points) from the start of the caption the button shows;
+    // what runs past its right edge is cut off.
+    std::size_t ShownCharacters() const;
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
 

@@ -169,6 +169,9 @@ TextFile::TextFile(TextFile&& other) noexcept
     , m_begin(std::exchange(other.m_begin, 0))
     , m_end(std::exchange(other.m_end, 0))
     , m_atStart(std::exchange(other.m_atStart, false))
+    , m_form(std::exchange(other.m_form, Form::Bytes))
+    , m_formKnown(std::exchange(other.m_formKnown, false))
+    , m_lastEncoding(std::exchange(other.m_lastEncoding, LineEncoding::Ascii))
 {
     other.m_name.clear();
 }
@@ -184,6 +187,9 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept
         m_begin = std::exchange(other.m_begin, 0);
         m_end = std::exchange(other.m_end, 0);
         m_atStart = std::exchange(other.m_atStart, false);
+        m_form = std::exchange(other.m_form, Form::Bytes);
+        m_formKnown = std::exchange(other.m_formKnown, false);
+        m_lastEncoding = std::exchange(other.m_lastEncoding, LineEncoding::Ascii);
     }
     return *this;
 }
@@ -196,7 +202,124 @@ void TextFile::CloseDescriptor() noexcept
     m_begin = 0;
     m_end = 0;
     m_atStart = false;
+    m_form = Form::Bytes;
+    m_formKnown = false;
+    m_lastEncoding = LineEncoding::Ascii;
     std::string().swap(m_scratch);
+}
+
+long TextFile::FillBuffer()
+{
+    const std::size_t unread = m_end - m_begin;
+    if (unread > 0 && m_begin > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, unread);
+    m_begin = 0;
+    m_end = unread;
+    for (;;) {
+        const ssize_t count = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count > 0)
+            m_end += static_cast<std::size_t>(count);
+        return static_cast<long>(count);
+    }
+}
+
+bool TextFile::DetectForm()
+{
+    m_formKnown = true;
+    while (m_end - m_begin < 2) {
+        const long count = FillBuffer();
+        if (count < 0) {
+            SetPendingCode(errno);
+            return false;
+        }
+        if (count == 0)
+            break;
+    }
+    if (m_end - m_begin >= 2) {
+        const auto first = static_cast<unsigned char>(m_buffer[m_begin]);
+        const auto second = static_cast<unsigned char>(m_buffer[m_begin + 1]);
+        if (first == 0xFF && second == 0xFE)
+            m_form = Form::Utf16LittleEndian;
+        else if (first == 0xFE && second == 0xFF)
+            m_form = Form::Utf16BigEndian;
+    }
+    if (m_form != Form::Bytes) {
+        m_begin += 2;
+        m_atStart = false;
+    }
+    return true;
+}
+
+bool TextFile::ReadUtf16Line(std::string& line)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    const bool littleEndian = m_form == Form::Utf16LittleEndian;
+    // A high surrogate waits here for the low one that should follow it; CRs between them are
+    // dropped first, so they do not part the pair.
+    char32_t high = 0;
+    for (;;) {
+        if (m_end - m_begin < 2) {
+            const long count = FillBuffer();
+            if (count < 0) {
+                SetPendingCode(errno);
+                line.clear();
+                return false;
+            }
+            if (count == 0) {
+                // The end of the file; a byte left over is half a character.
+                if (high != 0) {
+                    AppendUtf8(kReplacement, line);
+                    high = 0;
+                }
+                if (m_end - m_begin == 1) {
+                    AppendUtf8(kReplacement, line);
+                    m_begin = m_end;
+                }
+                break;
+            }
+            continue;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data());
+        bool ended = false;
+        while (m_end - m_begin >= 2) {
+            const unsigned char a = bytes[m_begin];
+            const unsigned char b = bytes[m_begin + 1];
+            m_begin += 2;
+            const char32_t unit = littleEndian ? (a | (b << 8)) : ((a << 8) | b);
+            if (unit == 0x0D)
+                continue;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                if (high != 0) {
+                    AppendUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), line);
+                    high = 0;
+                } else {
+                    AppendUtf8(kReplacement, line);
+                }
+                continue;
+            }
+            if (high != 0) {
+                AppendUtf8(kReplacement, line);
+                high = 0;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                high = unit;
+                continue;
+            }
+            if (unit == 0x0A) {
+                ended = true;
+                break;
+            }
+            AppendUtf8(unit, line);
+        }
+        if (ended)
+            break;
+    }
+    if (high != 0)
+        AppendUtf8(kReplacement, line);
+    m_lastEncoding = littleEndian ? LineEncoding::Utf16LittleEndian : LineEncoding::Utf16BigEndian;
+    return true;
 }
 
 void AssignFile(TextFile& file, const std::string& name)
@@ -223,10 +346,17 @@ void Reset(TextFile& file)
 void ReadLn(TextFile& file, std::string& line)
 {
     line.clear();
+    file.m_lastEncoding = LineEncoding::Ascii;
     if (HasPendingCode())
         return;
     if (!file.IsOpen()) {
         SetPendingCode(kFileNotOpenForInput);
+        return;
+    }
+    if (!file.m_formKnown && !file.DetectForm())
+        return;
+    if (file.m_form != TextFile::Form::Bytes) {
+        file.ReadUtf16Line(line);
         return;
     }
 
@@ -272,7 +402,25 @@ void ReadLn(TextFile& file, std::string& line)
         line.pop_back();
     if (std::memchr(line.data(), '\r', line.size()) != nullptr)
         std::erase(line, '\r');
-    DecodeLineInPlace(line, file.m_scratch);
+    file.m_lastEncoding = DecodeLineInPlace(line, file.m_scratch);
+}
+
+bool Eof(TextFile& file)
+{
+    if (HasPendingCode())
+        return true;
+    if (!file.IsOpen()) {
+        SetPendingCode(kFileNotOpenForInput);
+        return true;
+    }
+    if (file.m_begin < file.m_end)
+        return false;
+    const long count = file.FillBuffer();
+    if (count < 0) {
+        SetPendingCode(errno);
+        return true;
+    }
+    return count == 0;
 }
 
 void CloseFile(TextFile& file)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Encoding.h"
 #include "platform/Exception.h"
 
 #include <cstddef>
@@ -63,14 +64,31 @@ public:
 
     const std::string& Name() const { return m_name; }
     bool IsOpen() const { return m_fd >= 0; }
+    // How the line that ReadLn gave last was decoded (Ascii before the first line and after a
+    // skipped or failed read).
+    LineEncoding LastLineEncoding() const { return m_lastEncoding; }
 
 private:
     friend void AssignFile(TextFile& file, const std::string& name);
     friend void Reset(TextFile& file);
     friend void ReadLn(TextFile& file, std::string& line);
     friend void CloseFile(TextFile& file);
+    friend bool Eof(TextFile& file);
+
+    // How the file's bytes make lines: 8-bit lines, each decoded on its own, or UTF-16.
+    enum class Form {
+        Bytes,
+        Utf16LittleEndian,
+        Utf16BigEndian,
+    };
 
     void CloseDescriptor() noexcept;
+    // Reads from the file into the buffer after the bytes still unread there, which are moved to
+    // its front first. Returns the count read, 0 at the end of the file, or -1 with errno set.
+    long FillBuffer();
+    // Looks at the first bytes of the file for a UTF-16 byte-order mark and skips it.
+    bool DetectForm();
+    bool ReadUtf16Line(std::string& line);
 
     std::string m_name;
     int m_fd = -1;
@@ -78,6 +96,9 @@ private:
     std::size_t m_begin = 0;     // the next unread byte in m_buffer
     std::size_t m_end = 0;       // one past the last byte read into m_buffer
     bool m_atStart = false;      // no line has been read since the file was opened
+    Form m_form = Form::Bytes;
+    bool m_formKnown = false;    // the first bytes have been looked at for a UTF-16 mark
+    LineEncoding m_lastEncoding = LineEncoding::Ascii;
     std::string m_scratch;       // reused by ReadLn for the lines it converts
 };
 
@@ -97,9 +118,19 @@ void Reset(TextFile& file);
 // - A UTF-8 byte-order mark at the very start of the file is skipped.
 // - The line is decoded by DecodeLine: UTF-8 if it is valid UTF-8 with a byte above 0x7F,
 //   else Windows-1251.
+// - A file that begins with a UTF-16 byte-order mark (bytes FF FE: little-endian; FE FF:
+//   big-endian) is read as UTF-16 instead: the mark is skipped, a line ends at U+000A, U+000D is
+//   dropped wherever it stands (before surrogates are paired, as a CR between the bytes of a
+//   UTF-8 character is), surrogate pairs are decoded, and an unpaired surrogate or an odd last
+//   byte becomes U+FFFD.
 // - Reading after the end of the file gives an empty line and no error.
 // A skipped or failed read gives an empty line.
 void ReadLn(TextFile& file, std::string& line);
+
+// True when no byte of the file is left to read, so that a further ReadLn would give an empty
+// line only because the file has ended. Needs an open file (else code 104); a read error sets
+// its code. While a code is pending, or after a failure, it is true.
+bool Eof(TextFile& file);
 
 // Closes the file and releases its lock. The name stays bound, so Reset can open it again.
 void CloseFile(TextFile& file);

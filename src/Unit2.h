@@ -39,8 +39,8 @@ public:
     void Button1Click();
     void Button2Click();
 
-private:
-    // Puts the question line and the three options of the block just read on the page.
+    // Puts the question line and the three options of the block just read on the page. The
+    // teacher's checker calls it too, to draw and measure each question as the test shows it.
     void ShowQuestion();
 };
 

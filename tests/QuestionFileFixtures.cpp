@@ -35,18 +35,29 @@ std::string QuestionFileText(const std::vector<Question>& questions, const std::
 
 std::string ToCp1251(const std::string& utf8)
 {
-    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    return Convert(utf8, "UTF-8", "CP1251");
+}
+
+std::string ToUtf16WithMark(const std::string& utf8, bool littleEndian)
+{
+    return (littleEndian ? std::string("\xFF\xFE") : std::string("\xFE\xFF"))
+        + Convert(utf8, "UTF-8", littleEndian ? "UTF-16LE" : "UTF-16BE");
+}
+
+std::string Convert(const std::string& bytes, const char* from, const char* to)
+{
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("iconv has no CP1251");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* to = out.data();
+        throw std::runtime_error(std::string("iconv cannot convert to ") + to);
+    std::string out(bytes.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* written = out.data();
     size_t outLeft = out.size();
-    size_t result = iconv(converter, &in, &inLeft, &to, &outLeft);
+    size_t result = iconv(converter, &in, &inLeft, &written, &outLeft);
     iconv_close(converter);
     if (result == static_cast<size_t>(-1))
-        throw std::runtime_error("text not representable in CP1251");
+        throw std::runtime_error(std::string("text not representable in ") + to);
     out.resize(out.size() - outLeft);
     return out;
 }

@@ -23,6 +23,13 @@ std::string QuestionFileText(const std::vector<Question>& questions, const std::
 // Converts UTF-8 text to Windows-1251 bytes, as a teacher's Windows editor saves it.
 std::string ToCp1251(const std::string& utf8);
 
+// Converts bytes from one iconv encoding to another, such as "CP1251" to "UTF-8".
+std::string Convert(const std::string& bytes, const char* from, const char* to);
+
+// UTF-8 text as a file saved as "Unicode" by a Windows editor: a UTF-16 byte-order mark, then the
+// text in UTF-16, little-endian or big-endian.
+std::string ToUtf16WithMark(const std::string& utf8, bool littleEndian);
+
 // A fresh folder that becomes the current folder for the test and is removed after it.
 class ScratchFolder {
 public:

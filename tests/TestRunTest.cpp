@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <QTest>
 
 using namespace platform;
@@ -104,6 +106,8 @@ TEST_F(TestRun, TheSameQuestionsReadTheSameInEveryEncodingAndLineEnd)
         { "Windows-1251, LF", ToCp1251(utf8) },
         { "UTF-8", utf8 },
         { "UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8 },
+        { "UTF-16 LE", ToUtf16WithMark(QuestionFileText(questions, "\r\n"), true) },
+        { "UTF-16 BE", ToUtf16WithMark(utf8, false) },
     };
     for (const auto& [name, bytes] : files) {
         folder.Write("Zyx_vopr.txt", bytes);
@@ -117,6 +121,32 @@ TEST_F(TestRun, TheSameQuestionsReadTheSameInEveryEncodingAndLineEnd)
         }
         CloseFile(QuestionFile);
         CheckIOResult();
+    }
+}
+
+// The sample, a Windows-1251 file, saved again as "Unicode" by a Windows editor: the test asks
+// the same fifteen questions with the same options and the same right answers.
+TEST_F(TestRun, TheSampleInUtf16GivesTheSameFifteenQuestionsAsInWindows1251)
+{
+    const auto readTest = [] {
+        std::vector<std::array<std::string, 5>> test;
+        StartTest();
+        for (int n = 1; n <= QuestionsPerTest; ++n) {
+            ReadQuestion();
+            test.push_back({ QuestionText, Answers[0], Answers[1], Answers[2], std::to_string(RightAnswer) });
+        }
+        CloseFile(QuestionFile);
+        CheckIOResult();
+        return test;
+    };
+    const auto sample = readTest(); // the fixture put the sample into the folder
+    ASSERT_FALSE(sample[14][0].empty());
+    std::ifstream in(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+    const std::string utf8 = Convert(std::string(std::istreambuf_iterator<char>(in), {}), "CP1251", "UTF-8");
+    for (bool littleEndian : { true, false }) {
+        SCOPED_TRACE(littleEndian ? "LE" : "BE");
+        folder.Write("Zyx_vopr.txt", ToUtf16WithMark(utf8, littleEndian));
+        EXPECT_EQ(readTest(), sample);
     }
 }
 

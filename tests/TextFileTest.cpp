@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "tests/QuestionFileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,131 @@ INSTANTIATE_TEST_SUITE_P(Decoding, ContentTest,
         ContentCase{"UnassignedByte", "a\x98z\n", {"a\xC2\x98z"}}),
     [](const auto& info) { return info.param.name; });
 
+// UTF-16 with its byte-order mark, as a Windows editor saves "Unicode" text.
+INSTANTIATE_TEST_SUITE_P(Utf16, ContentTest,
+    testing::Values(
+        ContentCase{"LittleEndian", "\xFF\xFE+\0\x12\x04\x3E\x04\r\0\n\0-\0a\0"s, {"+Во", "-a"}},
+        ContentCase{"BigEndian", "\xFE\xFF\0+\x04\x12\x04\x3E\0\r\0\n\0-\0a"s, {"+Во", "-a"}},
+        ContentCase{"MarkOnly", "\xFF\xFE", {""}},
+        ContentCase{"BareLf", "\xFF\xFE" "a\0\n\0b\0\n\0"s, {"a", "b"}},
+        ContentCase{"CrDroppedWhereverItStands", "\xFF\xFE\r\0a\0\r\0b\0\r\0\r\0\n\0\r\0c\0"s, {"ab", "c"}},
+        ContentCase{"EmptyLines", "\xFF\xFE\n\0\r\0\n\0x\0"s, {"", "", "x"}},
+        ContentCase{"SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE!\0"s, {"\U0001F600!"}},
+        ContentCase{"SurrogatePairBigEndian", "\xFE\xFF\xD8\x3D\xDE\x00"s, {"\U0001F600"}},
+        ContentCase{"CrInsideSurrogatePair", "\xFF\xFE\x3D\xD8\r\0\x00\xDE"s, {"\U0001F600"}},
+        ContentCase{"HighSurrogateAlone", "\xFF\xFE\x3D\xD8z\0"s, {"\uFFFDz"}},
+        ContentCase{"HighSurrogateAtLineEnd", "\xFF\xFE\x3D\xD8\n\0z\0"s, {"\uFFFD", "z"}},
+        ContentCase{"HighSurrogateAtFileEnd", "\xFF\xFEz\0\x3D\xD8"s, {"z\uFFFD"}},
+        ContentCase{"TwoHighSurrogates", "\xFF\xFE\x3D\xD8\x3D\xD8\x00\xDE"s, {"\uFFFD\U0001F600"}},
+        ContentCase{"LowSurrogateAlone", "\xFF\xFE" "a\0\x00\xDE"s, {"a\uFFFD"}},
+        ContentCase{"OddLastByte", "\xFF\xFE" "a\0b"s, {"a\uFFFD"}},
+        ContentCase{"OddLastByteAfterLineEnd", "\xFF\xFE" "a\0\n\0b"s, {"a", "\uFFFD"}},
+        ContentCase{"OneByteAfterTheMark", "\xFF\xFEx", {"\uFFFD"}},
+        ContentCase{"NulKept", "\xFF\xFE" "a\0\0\0b\0"s, {"a\0b"s}},
+        ContentCase{"SecondMarkIsACharacter", "\xFF\xFE\xFF\xFE" "a\0"s, {"\uFEFFa"}},
+        ContentCase{"MarkOnlyAtTheVeryStart", "a\n\xFF\xFE" "b\n", {"a", "\xD1\x8F\xD1\x8E" "b"}},
+        ContentCase{"Utf8MarkInsideUtf16", "\xFF\xFE\xEF\xBB\xBF\0"s, {"\uBBEF\u00BF"}},
+        ContentCase{"LfOnlyAsAWholeUnit", "\xFF\xFE\n\x04\x0A\x20"s, {"\u040A\u200A"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A UTF-16 line far longer than the buffer: with one, two or three units before the repeated
+// "ж" and surrogate pair, a buffer's edge falls before, after and inside a pair.
+TEST_F(TextFileTest, Utf16LinesAcrossBuffers)
+{
+    for (int prefix = 0; prefix < 3; ++prefix) {
+        SCOPED_TRACE(prefix);
+        std::string text(static_cast<std::size_t>(prefix), 'y');
+        std::string bytes = "\xFF\xFE";
+        for (int i = 0; i < prefix; ++i)
+            bytes += "y\0"s;
+        for (int i = 0; i < 40000; ++i) {
+            text += "ж\U0001F600";
+            bytes += "\x36\x04\x3D\xD8\x00\xDE"s;
+        }
+        bytes += "\n\0z\0"s;
+        const std::string path = Write(kQuestionFile, bytes);
+        ExpectLines(ReadLines(path, 3), {text, "z", ""});
+    }
+}
+
+TEST_F(TextFileTest, Utf16FileTellsItsEncoding)
+{
+    const std::string path = Write(kQuestionFile, "\xFE\xFF\0a\0\n\0b"s);
+    TextFile file;
+    AssignFile(file, path);
+    Reset(file);
+    std::string line;
+    ReadLn(file, line);
+    EXPECT_EQ(file.LastLineEncoding(), platform::LineEncoding::Utf16BigEndian);
+    EXPECT_FALSE(platform::Eof(file));
+    ReadLn(file, line);
+    EXPECT_EQ(line, "b");
+    EXPECT_TRUE(platform::Eof(file));
+    CloseFile(file);
+    EXPECT_EQ(IOResult(), 0);
+}
+
+// The lines of a file as Eof sees them: a line end at the very end makes no further line.
+TEST_F(TextFileTest, EofComesAfterTheLastLine)
+{
+    struct Case {
+        std::string bytes;
+        int lines;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"a", 1},
+        {"a\n", 1},
+        {"a\r\n\r\n", 2},
+        {"a\nb", 2},
+        {"\xEF\xBB\xBF", 1},
+        {"\xFF\xFE", 1},
+        {"\xFF\xFE" "a\0\n\0"s, 1},
+        {"\xFF\xFE" "a\0\n\0b"s, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const std::string path = Write(kQuestionFile, c.bytes);
+        TextFile file;
+        AssignFile(file, path);
+        Reset(file);
+        int lines = 0;
+        std::string line;
+        while (!platform::Eof(file) && lines < 10) {
+            ReadLn(file, line);
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.lines);
+        CloseFile(file);
+        EXPECT_EQ(IOResult(), 0);
+    }
+}
+
+TEST_F(TextFileTest, EofOfAFileNotOpenGives104)
+{
+    TextFile file;
+    AssignFile(file, Path("none"));
+    EXPECT_TRUE(platform::Eof(file));
+    EXPECT_EQ(IOResult(), 104);
+}
+
+// Each line says how it was decoded, so that a file's mix of encodings can be judged.
+TEST_F(TextFileTest, EachLineTellsItsEncoding)
+{
+    const std::string path = Write(kQuestionFile, "\xEF\xBB\xBFplain\n\xD0\x96\n\xC6\n"s);
+    TextFile file;
+    AssignFile(file, path);
+    Reset(file);
+    std::string line;
+    for (auto expected : {platform::LineEncoding::Ascii, platform::LineEncoding::Utf8,
+             platform::LineEncoding::Windows1251, platform::LineEncoding::Ascii}) {
+        ReadLn(file, line);
+        EXPECT_EQ(file.LastLineEncoding(), expected) << line;
+    }
+    CloseFile(file);
+    EXPECT_EQ(IOResult(), 0);
+}
+
 TEST_F(TextFileTest, ReadsManyLinesAcrossBuffers)
 {
     std::vector<std::string> lines;
@@ -472,6 +598,29 @@ TEST_F(TextFileTest, SameQuestionsInEveryEncodingReadTheSame)
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         ExpectLines(ReadLines(Write(name + ".txt", bytes), questions.size()), questions);
+    }
+}
+
+// The sample test saved as "Unicode" by a Windows editor, little-endian and big-endian, with
+// either line end, reads as the same sixty lines as the Windows-1251 sample itself.
+TEST_F(TextFileTest, Utf16FilesReadAsTheWindows1251Sample)
+{
+    std::ifstream in(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sample.empty());
+    const std::vector<std::string> expected = ReadLines(Write("sample.txt", sample), 61);
+    EXPECT_FALSE(expected[59].empty());
+    EXPECT_TRUE(expected[60].empty());
+
+    std::string utf8 = tests::Convert(sample, "CP1251", "UTF-8");
+    std::string bareLf = utf8;
+    std::erase(bareLf, '\r');
+    for (bool littleEndian : {true, false}) {
+        for (const std::string* text : {&utf8, &bareLf}) {
+            SCOPED_TRACE(std::string(littleEndian ? "LE" : "BE") + (text == &utf8 ? " CRLF" : " LF"));
+            const std::string path = Write("utf16.txt", tests::ToUtf16WithMark(*text, littleEndian));
+            ExpectLines(ReadLines(path, 61), expected);
+        }
     }
 }
 

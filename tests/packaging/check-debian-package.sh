@@ -85,6 +85,12 @@ if command -v readelf >/dev/null 2>&1; then
 fi
 check "every library of the packaged program is found" bash -c '! ldd "$1" | grep -q "not found"' _ "$program"
 
+# The packaged checker runs in a plain terminal without a display and passes the packaged sample.
+checker="$root/usr/$BINDIR/pascal-loops-check"
+check "every library of the packaged checker is found" bash -c '! ldd "$1" | grep -q "not found"' _ "$checker"
+check "the packaged checker finds the packaged sample ready for the test" \
+    env -i PATH="$PATH" HOME="$scratch" LANG=C.UTF-8 "$checker" "$root/usr/$DATADIR/pascal-loops/Zyx_vopr.txt"
+
 # The smoke test: the packaged launcher starts the packaged program, as the desktop entry does.
 home="$scratch/home"
 runtime="$scratch/runtime"

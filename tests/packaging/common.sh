@@ -115,7 +115,9 @@ expected_files() {
     local size
     {
         echo "usr/$BINDIR/pascal-loops"
+        echo "usr/$BINDIR/pascal-loops-check"
         echo "usr/$BINDIR/pascal-loops-launcher"
+        echo "usr/$DATADIR/man/man1/pascal-loops-check.1"
         echo "usr/$DATADIR/applications/$APP_ID.desktop"
         echo "usr/$DATADIR/metainfo/$APP_ID.metainfo.xml"
         echo "usr/$DATADIR/icons/hicolor/scalable/apps/$APP_ID.svg"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tests {
+
+// What a run of the real build/pascal-loops-check gave.
+struct CheckerRun {
+    int status = -1; // the exit status, or -1 if it did not exit normally within the time
+    std::string out;
+    std::string err;
+    std::vector<std::string> outLines;
+};
+
+// Runs build/pascal-loops-check with the arguments in `folder`, without a display, and waits
+// at most a minute for it; a checker that takes longer is killed and reported as status -1.
+CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder);
+
+// The sample question file's bytes, Windows-1251 with CR LF line ends.
+std::string SampleBytes();
+// The sample's lines decoded to UTF-8, without line ends.
+std::vector<std::string> SampleLines();
+// Lines joined with CR LF after each, in Windows-1251.
+std::string Cp1251File(const std::vector<std::string>& lines);
+
+}
