@@ -18,6 +18,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
   python3-pyatspi at-spi2-core dbus-daemon procps
+  # The desktop tests: a window manager with the tools that read what it knows of the windows,
+  # and a Wayland compositor with Qt's Wayland platform plugin.
+  openbox xdotool x11-utils weston qt6-wayland
 )
 
 missing=()
