@@ -14,8 +14,9 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev x11-apps
   # The sanitizer build's runtime and clang with libFuzzer for the fuzz targets.
   clang-14 libclang-rt-14-dev
-  # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package.
-  desktop-file-utils appstream dpkg-dev
+  # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package;
+  # lintian and man for the checks of the package before it is published.
+  desktop-file-utils appstream dpkg-dev lintian man-db
   # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
   python3-pyatspi at-spi2-core dbus-daemon procps
   # The desktop tests: a window manager with the tools that read what it knows of the windows,
