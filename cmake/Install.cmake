@@ -29,9 +29,15 @@ if(PASCAL_LOOPS_MAINTAINER STREQUAL "Pascal Loops developers <pascal-loops@inval
   set_property(CACHE PASCAL_LOOPS_MAINTAINER PROPERTY VALUE "${PASCAL_LOOPS_DEFAULT_MAINTAINER}")
 endif()
 
-# The program. Its symbols are bound when it starts, so that its relocations can be read-only
+# The programs' symbols are bound when they start, so that their relocations can be read-only
 # from then on, as Debian's hardening asks.
-target_link_options(pascal-loops PRIVATE LINKER:-z,now)
+foreach(program IN ITEMS pascal-loops pascal-loops-check)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE LINKER:-z,now)
+  endif()
+endforeach()
+
+# The program.
 install(TARGETS pascal-loops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The launcher that starts the program in the user's folder for question files. It finds the

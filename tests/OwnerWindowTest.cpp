@@ -59,9 +59,11 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> steps)
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, ticks, condition, steps] {
         if (condition()) {
+            // The steps may open nested event loops; they run from a copy of their own.
+            std::function<void()> run = steps;
             timer->stop();
             timer->deleteLater();
-            steps();
+            run();
         } else if (++*ticks > 500) {
             timer->stop();
             timer->deleteLater();
