@@ -98,6 +98,9 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 -- "$XDG_RUNTIME_DIR"
+# No configuration of the user's reaches the window manager or the program.
+export XDG_CONFIG_HOME=$scratch/config
+mkdir -- "$XDG_CONFIG_HOME"
 echo "X server on $DISPLAY (pid $server_pid)"
 
 # The time in hundredths of a second, for deadlines.

@@ -28,7 +28,8 @@ for tool in weston dbus-run-session dbus-daemon; do
 done
 "$python" -c 'import pyatspi' 2>/dev/null ||
     fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
+    echo "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)/qt6/plugins")
 compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null ||
     fail "Qt's Wayland platform plugin is missing from $plugins/platforms: install qt6-wayland"
 
