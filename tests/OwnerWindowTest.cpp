@@ -170,3 +170,28 @@ TEST_F(ProgramWindows, AnErrorBoxWhileNoWindowIsOnScreenBelongsToNoWindow)
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].owner, nullptr);
 }
+
+TEST_F(ProgramWindows, WhileAnotherProgramHasTheFocusAnErrorBoxBelongsToTheModalFormOrElseTheMainWindow)
+{
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    BoxAnswerer answerer;
+    // No window of the program is active, as when the user has gone to another program.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(Application->ActiveForm(), nullptr);
+    Application->ShowException("main window only");
+
+    bool noneActive = false;
+    WhenTrue([] { return Form2->Showing(); }, [&] {
+        QApplication::setActiveWindow(nullptr);
+        noneActive = Application->ActiveForm() == nullptr;
+        Application->ShowException("course window open");
+        Form2->Close();
+    });
+    Form2->ShowModal();
+
+    ASSERT_EQ(answerer.boxes.size(), 2u);
+    EXPECT_EQ(answerer.boxes[0].owner, WindowOf(Form1));
+    EXPECT_TRUE(noneActive);
+    EXPECT_EQ(answerer.boxes[1].owner, WindowOf(Form2));
+}
