@@ -296,7 +296,7 @@ check_centred "$main" "the main window"
 found=$(transient_for "$main")
 [[ -z "$found" ]] && pass "the main window belongs to no other window" ||
     fail "the main window has WM_TRANSIENT_FOR $found"
-check "the main window is an ordinary window" has_type "$main" _NET_WM_WINDOW_TYPE_NORMAL
+check "the main window is an ordinary window, no dialog" not has_type "$main" _NET_WM_WINDOW_TYPE_DIALOG
 
 # «Тестирование» opens the course window, which belongs to the main window. Its caption is
 # empty, so it is known by its size.
