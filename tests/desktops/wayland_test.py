@@ -111,6 +111,14 @@ class WaylandRun(atspi_test.Run):
             f"{os.environ.get('WAYLAND_DISPLAY')} in {self.folder}")
         return os.path.join(self.folder, QUESTION_FILE)
 
+    def program_errors(self):
+        """What the program wrote to its standard error stream besides the protocol trace."""
+        if self.trace_path is None or not os.path.exists(self.trace_path):
+            return ""
+        protocol = re.compile(r"^\[\s*\d+\.\d+\]\s")
+        with open(self.trace_path, encoding="utf-8", errors="replace") as trace:
+            return "".join(line for line in trace if not protocol.match(line))
+
     def course_window(self, app):
         import pyatspi
         for window in windows(app):
@@ -294,7 +302,7 @@ def main(argv):
         signal.alarm(0)
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(signum, signal.SIG_IGN)
-        output = run.program_output()
+        output = run.program_output() + run.program_errors()
         run.cleanup()
     if failure is not None:
         print(f"FAIL: {failure}", flush=True)
