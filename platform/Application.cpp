@@ -189,6 +189,18 @@ TForm* TApplication::ActiveForm() const
     return nullptr;
 }
 
+TForm* TApplication::OwnerForm(const TForm* opening) const
+{
+    auto candidate = [opening](TForm* form) { return form && form != opening && form->Showing(); };
+    if (TForm* active = ActiveForm(); candidate(active))
+        return active;
+    for (auto entry = m_forms.rbegin(); entry != m_forms.rend(); ++entry) {
+        if (candidate(entry->form.get()) && entry->form->Modal())
+            return entry->form.get();
+    }
+    return candidate(m_mainForm) ? m_mainForm : nullptr;
+}
+
 void TApplication::Run()
 {
     m_terminated = false;
@@ -234,6 +246,8 @@ void TApplication::HandleException(std::exception_ptr error)
 void TApplication::ShowException(const std::string& message)
 {
     TForm* previouslyActive = ActiveForm();
+    // The box belongs to the active form, whose window is its transient parent.
+    TForm* ownerForm = OwnerForm();
     std::vector<TForm*> disabled;
     for (TForm* form : Forms()) {
         if (form->Enabled()) {
@@ -241,7 +255,7 @@ void TApplication::ShowException(const std::string& message)
             disabled.push_back(form);
         }
     }
-    QWidget* owner = previouslyActive && previouslyActive->Showing() ? previouslyActive->Widget() : nullptr;
+    QWidget* owner = ownerForm ? ownerForm->Widget() : nullptr;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);

@@ -62,6 +62,10 @@ public:
     std::vector<TForm*> Forms() const;
     // The form whose window is active, if any.
     TForm* ActiveForm() const;
+    // The form that a window opening now belongs to: the active form; when no window of the
+    // program is active (another program has the focus), the modal form on screen, or else the
+    // main window if it is on screen. The given form itself is never its own owner.
+    TForm* OwnerForm(const TForm* opening = nullptr) const;
     const std::string& Title() const { return m_title; }
 
     // Takes an exception that escaped a handler. With OnException set, that hook gets the text

@@ -190,6 +190,7 @@ int TForm::ShowModal()
     if (m_modal || Showing())
         throw Exception("Cannot make a visible window modal");
     TForm* previouslyActive = Application->ActiveForm();
+    TForm* owner = Application->OwnerForm(this);
     // Every other window is disabled for as long as this one is shown.
     std::vector<TForm*> disabled;
     for (TForm* form : Application->Forms()) {
@@ -204,6 +205,9 @@ int TForm::ShowModal()
     // error box and the window is shown all the same.
     if (OnShow)
         Dispatch(OnShow);
+    // The window belongs to the one that was active when it opened, so that window managers
+    // and compositors keep it above that window and place it over it where they place windows.
+    AttachToOwner(owner);
     Widget()->setWindowModality(Qt::ApplicationModal);
     ShowAndActivate();
     if (m_modalResult == mrNone && !Application->Terminated()) {
@@ -217,6 +221,7 @@ int TForm::ShowModal()
         Dispatch(OnHide);
     Widget()->hide();
     Widget()->setWindowModality(Qt::NonModal);
+    AttachToOwner(nullptr);
     m_modal = false;
     for (TForm* form : disabled)
         form->SetEnabled(true);
@@ -224,6 +229,21 @@ int TForm::ShowModal()
         previouslyActive->Widget()->activateWindow();
     }
     return m_modalResult;
+}
+
+void TForm::AttachToOwner(TForm* owner)
+{
+    QWidget* widget = Widget();
+    if (owner) {
+        // X11 window managers learn a window's owner from WM_TRANSIENT_FOR, which Qt writes only
+        // for dialog windows; the type is changed once, while the window is hidden, and kept.
+        if (widget->windowType() != Qt::Dialog)
+            widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        owner->Widget()->winId();
+    }
+    widget->winId();
+    if (QWindow* window = widget->windowHandle())
+        window->setTransientParent(owner ? owner->Widget()->windowHandle() : nullptr);
 }
 
 void TForm::Close()

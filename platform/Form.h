@@ -117,6 +117,8 @@ private:
     void ApplyWindowFlags();
     void PlaceAtFirstShowing();
     void ShowAndActivate();
+    // Makes the window belong to the owner's window (its transient parent), or to none.
+    void AttachToOwner(TForm* owner);
     void KeyPressed(int key, bool shift, bool control, bool alt, bool& handled);
     void WindowStateChanged();
 

@@ -79,11 +79,15 @@ TEST_F(ProgramWindows, ExitEndsTheEventLoopAtOnceAndDestroysBothWindows)
 {
     bool asked = false;
     QTimer::singleShot(0, [] { ClickOn(Form1->Button4->Widget()); });
-    // Should anything ask a question instead of ending, it is answered and noted.
-    QTimer::singleShot(3000, [&] {
+    // Should anything ask a question instead of ending, it is answered and noted. The timer
+    // belongs to this test, so that it never fires in a later one.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         asked = true;
         QCoreApplication::exit(1);
     });
+    guard.start(3000);
     Application->Run();
     EXPECT_FALSE(asked);
     EXPECT_EQ(Form1, nullptr);

@@ -14,8 +14,9 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev x11-apps
   # The sanitizer build's runtime and clang with libFuzzer for the fuzz targets.
   clang-14 libclang-rt-14-dev
-  # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package.
-  desktop-file-utils appstream dpkg-dev
+  # Validators for the desktop entry and the metainfo, and dpkg-shlibdeps for the Debian package;
+  # lintian and man for the checks of the package before it is published.
+  desktop-file-utils appstream dpkg-dev lintian man-db
   # Free Pascal, which compiles and runs the program printed in the theory text.
   fp-compiler
   # The spelling check of the course texts: hunspell with its Russian dictionary.
@@ -25,6 +26,9 @@ packages=(
   # The screen reader test: Orca, its speech server with the espeak-ng voice, the Russian locale's
   # sources, and key presses through the X server's test extension.
   orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales xdotool
+  # The desktop tests: a window manager with the tools that read what it knows of the windows,
+  # and a Wayland compositor with Qt's Wayland platform plugin.
+  openbox xdotool x11-utils weston qt6-wayland
 )
 
 missing=()

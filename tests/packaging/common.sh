@@ -125,6 +125,15 @@ expected_files() {
             echo "usr/$DATADIR/icons/hicolor/${size}x${size}/apps/$APP_ID.png"
         done
         echo "usr/$DATADIR/pascal-loops/Zyx_vopr.txt"
+        echo "usr/$DATADIR/doc/pascal-loops/copyright"
+        echo "usr/$DATADIR/doc/pascal-loops/changelog.gz"
+        echo "usr/$DATADIR/lintian/overrides/pascal-loops"
+        local page name
+        for page in "$SOURCE_DIR"/data/man/*.[1-9]; do
+            [[ -f "$page" ]] || continue
+            name=$(basename -- "$page")
+            echo "usr/$DATADIR/man/man${name##*.}/$name.gz"
+        done
     } | LC_ALL=C sort
 }
 
