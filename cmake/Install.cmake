@@ -39,9 +39,9 @@ endforeach()
 
 # The program.
 install(TARGETS pascal-loops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The teacher's checker of question files, beside the program, and its manual page.
+# The teacher's checker of question files, beside the program. Its manual page is installed with
+# the others below.
 install(TARGETS pascal-loops-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PASCAL_LOOPS_DATA_DIR}/man/pascal-loops-check.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The launcher that starts the program in the user's folder for question files. It finds the
 # sample question file by the path from bin/ to share/pascal-loops/, so an installed tree still

@@ -117,7 +117,6 @@ expected_files() {
         echo "usr/$BINDIR/pascal-loops"
         echo "usr/$BINDIR/pascal-loops-check"
         echo "usr/$BINDIR/pascal-loops-launcher"
-        echo "usr/$DATADIR/man/man1/pascal-loops-check.1"
         echo "usr/$DATADIR/applications/$APP_ID.desktop"
         echo "usr/$DATADIR/metainfo/$APP_ID.metainfo.xml"
         echo "usr/$DATADIR/icons/hicolor/scalable/apps/$APP_ID.svg"
