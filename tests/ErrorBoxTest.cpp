@@ -21,23 +21,21 @@ struct SeenBox {
     bool mainWindowEnabled = true;
 };
 
-// Answers the next error box with its OK button, noting what it showed.
-void AnswerTheBox(SeenBox& seen)
+// Notes what a box showed and answers it with its OK button.
+void Note(SeenBox& seen, QMessageBox* box)
 {
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.open = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = static_cast<int>(box->buttons().size());
-        seen.buttonText = box->buttons().empty() ? QString() : box->buttons().front()->text();
-        seen.modalToProgram = box->windowModality() == Qt::ApplicationModal;
-        seen.mainWindowEnabled = Form1->Enabled();
-        box->button(QMessageBox::Ok)->click();
-    });
+    seen.open = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    seen.buttonText = box->buttons().empty() ? QString() : box->buttons().front()->text();
+    seen.modalToProgram = box->windowModality() == Qt::ApplicationModal;
+    seen.mainWindowEnabled = Form1->Enabled();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
 }
 
 }
@@ -48,7 +46,7 @@ TEST_F(ProgramWindows, TheStandardErrorBoxShowsTheMessageWithItsFullStopTitleSto
     Form1->Show();
     ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
     SeenBox seen;
-    AnswerTheBox(seen);
+    BoxAnswerer answerer([&](QMessageBox* box) { Note(seen, box); });
     Application->HandleException(std::make_exception_ptr(Exception("File not found")));
     ASSERT_TRUE(seen.open);
     EXPECT_EQ(seen.text.toStdString(), "File not found.");

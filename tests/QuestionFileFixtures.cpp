@@ -11,6 +11,8 @@
 
 namespace tests {
 
+const std::vector<int> AnswerKey = { 1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3 };
+
 std::vector<Question> NumberedQuestions(const std::vector<int>& key)
 {
     std::vector<Question> questions;
@@ -33,22 +35,75 @@ std::string QuestionFileText(const std::vector<Question>& questions, const std::
     return text;
 }
 
-std::string ToCp1251(const std::string& utf8)
+namespace {
+
+std::string Convert(const char* to, const char* from, const std::string& text)
 {
-    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error("iconv has no CP1251");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* to = out.data();
+    // A Windows-1251 byte takes at most three bytes in UTF-8.
+    std::string out(text.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* written = out.data();
     size_t outLeft = out.size();
-    size_t result = iconv(converter, &in, &inLeft, &to, &outLeft);
+    size_t result = iconv(converter, &in, &inLeft, &written, &outLeft);
     iconv_close(converter);
     if (result == static_cast<size_t>(-1))
-        throw std::runtime_error("text not representable in CP1251");
+        throw std::runtime_error(std::string("text not representable in ") + to);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+}
+
+std::string ToCp1251(const std::string& utf8)
+{
+    return Convert("CP1251", "UTF-8", utf8);
+}
+
+std::string FromCp1251(const std::string& cp1251)
+{
+    return Convert("UTF-8", "CP1251", cp1251);
+}
+
+std::vector<Question> SampleQuestions()
+{
+    std::ifstream sample(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+    if (!sample)
+        throw std::runtime_error("the sample question file cannot be read");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(sample, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(FromCp1251(line));
+    }
+    std::vector<Question> questions;
+    for (size_t at = 0; at + 4 <= lines.size(); at += 4) {
+        Question q;
+        q.text = lines[at].substr(1);
+        q.right = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::string& line = lines[at + 1 + i];
+            q.options[i] = line.substr(1);
+            if (line.starts_with('+'))
+                q.right = i + 1;
+        }
+        questions.push_back(q);
+    }
+    return questions;
+}
+
+int GradeForScore(int score)
+{
+    if (score >= 14)
+        return 5;
+    if (score >= 11)
+        return 4;
+    if (score >= 6)
+        return 3;
+    return 2;
 }
 
 ScratchFolder::ScratchFolder()
