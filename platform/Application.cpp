@@ -164,11 +164,12 @@ void TApplication::Initialize()
     m_qt->installEventFilter(m_gate.get());
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form, TForm** reference)
+void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)
 {
+    m_forms.reserve(m_forms.size() + 1);
     if (!m_mainForm)
         m_mainForm = form.get();
-    m_forms.push_back({ std::move(form), reference });
+    m_forms.push_back({ std::move(form), std::move(clearReference) });
 }
 
 std::vector<TForm*> TApplication::Forms() const
@@ -216,8 +217,8 @@ void TApplication::DestroyForms()
         if (entry.form.get() == m_mainForm)
             m_mainForm = nullptr;
         entry.form.reset();
-        if (entry.reference)
-            *entry.reference = nullptr;
+        if (entry.clearReference)
+            entry.clearReference();
     }
     m_mainForm = nullptr;
 }

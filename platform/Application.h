@@ -33,15 +33,17 @@ public:
     // Starts the window system, the fonts the windows name and the title.
     void Initialize();
 
-    // Creates a form; the first form created becomes the main window. The reference is set
-    // before the form is built and cleared when the form is destroyed.
+    // Creates a form; the first form created becomes the main window. The reference is null while
+    // the form is built, set once the form is recorded, and cleared when the form is destroyed.
     template<class T>
     void CreateForm(T*& reference)
     {
         reference = nullptr;
         auto form = std::make_unique<T>();
-        reference = form.get();
-        AddForm(std::move(form), reinterpret_cast<TForm**>(&reference));
+        T* created = form.get();
+        // The reference is cleared through its own type, never through a TForm** alias of it.
+        AddForm(std::move(form), [&reference] { reference = nullptr; });
+        reference = created;
     }
 
     // Shows the main window and dispatches events until it has been closed; then every form is
@@ -72,11 +74,11 @@ public:
     void FormWindowStateChanged(TForm* form);
 
 private:
-    void AddForm(std::unique_ptr<TForm> form, TForm** reference);
+    void AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference);
 
     struct Entry {
         std::unique_ptr<TForm> form;
-        TForm** reference;
+        std::function<void()> clearReference;
     };
     int& m_argc;
     char** m_argv;

@@ -18,6 +18,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
   python3-pyatspi at-spi2-core dbus-daemon procps
+  # The locale sources, from which a test compiles a single-byte Cyrillic locale of its own.
+  locales
 )
 
 missing=()
