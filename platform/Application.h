@@ -61,6 +61,10 @@ public:
     TForm* ActiveForm() const;
     const std::string& Title() const { return m_title; }
 
+    // Takes an exception that ended the program, one that escaped the building of a window at
+    // start-up for instance: it is reported in one line on standard error and, where the window
+    // system is up, in the standard error box. Returns the exit status for the program, 1.
+    int HandleFatalException(std::exception_ptr error) noexcept;
     // Takes an exception that escaped a handler. With OnException set, that hook gets the text
     // the box would show; otherwise the standard error box shows it.
     void HandleException(std::exception_ptr error);

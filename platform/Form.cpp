@@ -185,19 +185,34 @@ void TForm::Hide()
     Widget()->hide();
 }
 
+DisabledWindows::DisabledWindows(const TForm* except)
+{
+    if (!Application)
+        return;
+    const std::vector<TForm*> forms = Application->Forms();
+    m_disabled.reserve(forms.size());
+    for (TForm* form : forms) {
+        if (form != except && form->Enabled()) {
+            form->SetEnabled(false);
+            m_disabled.push_back(form);
+        }
+    }
+}
+
+void DisabledWindows::Restore() noexcept
+{
+    for (TForm* form : m_disabled)
+        form->SetEnabled(true);
+    m_disabled.clear();
+}
+
 int TForm::ShowModal()
 {
     if (m_modal || Showing())
         throw Exception("Cannot make a visible window modal");
     TForm* previouslyActive = Application->ActiveForm();
     // Every other window is disabled for as long as this one is shown.
-    std::vector<TForm*> disabled;
-    for (TForm* form : Application->Forms()) {
-        if (form != this && form->Enabled()) {
-            form->SetEnabled(false);
-            disabled.push_back(form);
-        }
-    }
+    DisabledWindows others(this);
     m_modal = true;
     m_modalResult = mrNone;
     // The show handler runs before the window is on screen; whatever it raises is shown in the
@@ -218,8 +233,7 @@ int TForm::ShowModal()
     Widget()->hide();
     Widget()->setWindowModality(Qt::NonModal);
     m_modal = false;
-    for (TForm* form : disabled)
-        form->SetEnabled(true);
+    others.Restore();
     if (previouslyActive && previouslyActive->Showing()) {
         previouslyActive->Widget()->activateWindow();
     }

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <new>
+
 using namespace platform;
 
 namespace {
@@ -80,4 +82,41 @@ TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgra
     }
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(errors, (std::vector<std::string> { "Проверка.", "Out of memory.", "runtime failure.", "Unknown exception." }));
+}
+
+// The windows that a modal window or the error box disables are enabled again when the scope
+// that disabled them is left, also by an exception; a window that was disabled before stays so.
+TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExceptionLeavesTheScope)
+{
+    try {
+        DisabledWindows others(Form2);
+        EXPECT_FALSE(Form1->Enabled());
+        EXPECT_TRUE(Form2->Enabled());
+        throw Exception("between disabling and restoring");
+    } catch (const Exception&) {
+    }
+    EXPECT_TRUE(Form1->Enabled());
+    EXPECT_TRUE(Form2->Enabled());
+
+    Form2->SetEnabled(false);
+    try {
+        DisabledWindows all(nullptr);
+        EXPECT_FALSE(Form1->Enabled());
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_TRUE(Form1->Enabled());
+    EXPECT_FALSE(Form2->Enabled());
+    Form2->SetEnabled(true);
+
+    // Restoring early, as a modal window does before it activates the window it came from, is
+    // not undone by the end of the scope.
+    {
+        DisabledWindows others(Form2);
+        others.Restore();
+        EXPECT_TRUE(Form1->Enabled());
+        Form1->SetEnabled(false);
+    }
+    EXPECT_FALSE(Form1->Enabled());
+    Form1->SetEnabled(true);
 }
