@@ -54,6 +54,11 @@ public:
                 if (fd < 0 || dup2(fd, 2) < 0)
                     _exit(125);
                 close(fd);
+                // In the sanitizer build the leak checker would add its list of the suppressions
+                // it used to what the program says; a leak is still reported.
+                const char* leakOptions = getenv("LSAN_OPTIONS");
+                std::string options = std::string(leakOptions ? leakOptions : "") + ":print_suppressions=0";
+                setenv("LSAN_OPTIONS", options.c_str(), 1);
             }
             unsetenv("QT_QPA_PLATFORM");
             if (scaleFactor)
