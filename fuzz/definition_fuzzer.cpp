@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace {
@@ -22,11 +21,25 @@ public:
 
 platform::TApplication* g_application;
 
+// An error message is "Fuzz.form(LINE): TEXT" on one line: the file, a line number, and a text
+// that is not empty and holds no control character, since names quoted in it show theirs as #N.
+// Checked byte by byte; a regular expression's "." would stop at a CR that the text might hold.
 void ExpectLineNamed(const std::string& message)
 {
-    static const std::regex named(R"(^Fuzz\.form\(\d+\): .+)");
-    if (!std::regex_match(message, named))
+    const std::string prefix = "Fuzz.form(";
+    if (message.compare(0, prefix.size(), prefix) != 0)
         std::abort();
+    std::size_t at = prefix.size();
+    const std::size_t digits = at;
+    while (at < message.size() && message[at] >= '0' && message[at] <= '9')
+        ++at;
+    if (at == digits || message.compare(at, 3, "): ") != 0 || at + 3 == message.size())
+        std::abort();
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            std::abort();
+    }
 }
 
 }

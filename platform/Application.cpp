@@ -101,23 +101,58 @@ namespace {
 
 std::string g_startTitle;
 bool g_starting = false;
+// Set when QT_LOGGING_RULES is: Qt's own messages are then shown, for someone looking into a fault.
+bool g_showQtMessages = false;
+// What Qt said while the window system was being started, kept for the case that it fails.
+std::vector<std::string> g_startMessages;
+bool g_displayMissing = false;
+
+// Whether a message of the window system's start says that there is no display to connect to.
+bool SaysNoDisplay(const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    return (category == QLatin1String("qt.qpa.xcb") && message.contains(QLatin1String("could not connect to display")))
+        || (category.startsWith(QLatin1String("qt.qpa.wayland")) && message.contains(QLatin1String("wl_display")));
+}
 
 // Qt's own diagnostics are for developers, not for a student at the screen, so they are not
-// printed. A fatal one means the window system could not be started, which happens only before
-// any window exists: the program says so in one line and ends with a failure code instead of
-// aborting.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+// printed unless QT_LOGGING_RULES asks for them. A fatal one at start-up means the window system
+// could not be started: the program says so and ends with a failure code instead of aborting.
+// For a missing display one friendly line says it all; for any other failure (a platform plugin
+// that is missing or broken) Qt's own reason follows our line.
+void ProgramMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg)
-        return;
+    const std::string formatted = qFormatLogMessage(type, context, message).toLocal8Bit().toStdString();
+    if (g_showQtMessages && type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", formatted.c_str());
+        std::fflush(stderr);
+    }
     if (g_starting) {
-        std::fprintf(stderr, "%s: cannot connect to a display; start the program in a graphical session.\n",
-            g_startTitle.c_str());
+        if (SaysNoDisplay(context, message))
+            g_displayMissing = true;
+        if (type != QtFatalMsg) {
+            if (!g_showQtMessages)
+                g_startMessages.push_back(formatted);
+            return;
+        }
+        if (g_displayMissing) {
+            std::fprintf(stderr, "%s: cannot connect to a display; start the program in a graphical session.\n",
+                g_startTitle.c_str());
+            if (g_showQtMessages)
+                std::fprintf(stderr, "%s\n", formatted.c_str());
+        } else {
+            std::fprintf(stderr, "%s: the window system could not be started. Qt says:\n", g_startTitle.c_str());
+            for (const std::string& earlier : g_startMessages)
+                std::fprintf(stderr, "%s\n", earlier.c_str());
+            std::fprintf(stderr, "%s\n", formatted.c_str());
+        }
         std::fflush(stderr);
         _exit(1);
     }
+    if (type != QtFatalMsg)
+        return;
     // Any later fatal error is a fault of the program itself: it is reported and the program stops.
-    std::fprintf(stderr, "%s: %s\n", g_startTitle.c_str(), message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", g_startTitle.c_str(), formatted.c_str());
     std::abort();
 }
 
@@ -145,10 +180,12 @@ void TApplication::Initialize()
     if (m_qt)
         return;
     g_startTitle = ApplicationTitleFromPath(m_argc > 0 ? m_argv[0] : "");
-    qInstallMessageHandler(QuietMessages);
+    g_showQtMessages = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
+    qInstallMessageHandler(ProgramMessages);
     g_starting = true;
     m_qt = std::make_unique<QApplication>(m_argc, m_argv);
     g_starting = false;
+    std::vector<std::string>().swap(g_startMessages);
     // The program ends when its main window closes, not when the last window happens to go.
     QApplication::setQuitOnLastWindowClosed(false);
     m_title = ApplicationTitleFromPath(QCoreApplication::applicationFilePath().toStdString());
@@ -164,11 +201,12 @@ void TApplication::Initialize()
     m_qt->installEventFilter(m_gate.get());
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form, TForm** reference)
+void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)
 {
+    m_forms.reserve(m_forms.size() + 1);
     if (!m_mainForm)
         m_mainForm = form.get();
-    m_forms.push_back({ std::move(form), reference });
+    m_forms.push_back({ std::move(form), std::move(clearReference) });
 }
 
 std::vector<TForm*> TApplication::Forms() const
@@ -228,10 +266,30 @@ void TApplication::DestroyForms()
         if (entry.form.get() == m_mainForm)
             m_mainForm = nullptr;
         entry.form.reset();
-        if (entry.reference)
-            *entry.reference = nullptr;
+        if (entry.clearReference)
+            entry.clearReference();
     }
     m_mainForm = nullptr;
+}
+
+int TApplication::HandleFatalException(std::exception_ptr error) noexcept
+{
+    try {
+        std::string message = ExceptionMessage(error);
+        // One line: a line break in the message would make it two.
+        for (char& c : message) {
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        const std::string title = m_title.empty() ? ApplicationTitleFromPath(m_argc > 0 ? m_argv[0] : "") : m_title;
+        std::fprintf(stderr, "%s: the program cannot go on: %s\n", title.c_str(), WithFullStop(message).c_str());
+        std::fflush(stderr);
+        if (m_qt)
+            HandleException(error);
+    } catch (...) {
+        // Showing the box failed as well; the line on standard error has been written.
+    }
+    return 1;
 }
 
 void TApplication::HandleException(std::exception_ptr error)
@@ -248,13 +306,7 @@ void TApplication::ShowException(const std::string& message)
     TForm* previouslyActive = ActiveForm();
     // The box belongs to the active form, whose window is its transient parent.
     TForm* ownerForm = OwnerForm();
-    std::vector<TForm*> disabled;
-    for (TForm* form : Forms()) {
-        if (form->Enabled()) {
-            form->SetEnabled(false);
-            disabled.push_back(form);
-        }
-    }
+    DisabledWindows all(nullptr);
     QWidget* owner = ownerForm ? ownerForm->Widget() : nullptr;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
@@ -263,8 +315,7 @@ void TApplication::ShowException(const std::string& message)
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 180px; }"));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    for (TForm* form : disabled)
-        form->SetEnabled(true);
+    all.Restore();
     if (previouslyActive && previouslyActive->Showing()) {
         previouslyActive->Widget()->activateWindow();
     }

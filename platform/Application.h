@@ -38,15 +38,17 @@ public:
     // so that a tool without a display can measure the windows and draw them into pictures.
     static void UseOffscreenPlatform();
 
-    // Creates a form; the first form created becomes the main window. The reference is set
-    // before the form is built and cleared when the form is destroyed.
+    // Creates a form; the first form created becomes the main window. The reference is null while
+    // the form is built, set once the form is recorded, and cleared when the form is destroyed.
     template<class T>
     void CreateForm(T*& reference)
     {
         reference = nullptr;
         auto form = std::make_unique<T>();
-        reference = form.get();
-        AddForm(std::move(form), reinterpret_cast<TForm**>(&reference));
+        T* created = form.get();
+        // The reference is cleared through its own type, never through a TForm** alias of it.
+        AddForm(std::move(form), [&reference] { reference = nullptr; });
+        reference = created;
     }
 
     // Shows the main window and dispatches events until it has been closed; then every form is
@@ -68,6 +70,10 @@ public:
     TForm* OwnerForm(const TForm* opening = nullptr) const;
     const std::string& Title() const { return m_title; }
 
+    // Takes an exception that ended the program, one that escaped the building of a window at
+    // start-up for instance: it is reported in one line on standard error and, where the window
+    // system is up, in the standard error box. Returns the exit status for the program, 1.
+    int HandleFatalException(std::exception_ptr error) noexcept;
     // Takes an exception that escaped a handler. With OnException set, that hook gets the text
     // the box would show; otherwise the standard error box shows it.
     void HandleException(std::exception_ptr error);
@@ -81,11 +87,11 @@ public:
     void FormWindowStateChanged(TForm* form);
 
 private:
-    void AddForm(std::unique_ptr<TForm> form, TForm** reference);
+    void AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference);
 
     struct Entry {
         std::unique_ptr<TForm> form;
-        TForm** reference;
+        std::function<void()> clearReference;
     };
     int& m_argc;
     char** m_argv;

@@ -145,9 +145,10 @@ void TControl::SetFocus()
 
 void TControl::InsertControl(TControl* child)
 {
+    // The child is placed first: if that fails, it is not recorded as a child either.
+    PlaceChild(child);
     child->m_parent = this;
     m_children.push_back(child);
-    PlaceChild(child);
     if (!m_alignWatcher)
         m_alignWatcher = new AlignWatcher(this);
 }
@@ -207,6 +208,9 @@ void TControl::SetProperty(const std::string& name, const DefinitionValue& value
         int height = value.AsInt();
         if (height >= 0)
             value.Fail("Font.Height must be negative: the character height in pixels");
+        if (height < -kMaxFontPixels)
+            value.Fail("Font.Height " + std::to_string(height) + " is too large: a character is at most "
+                + std::to_string(kMaxFontPixels) + " pixels high");
         m_font.Height = height;
         m_parentFont = false;
     } else if (name == "Font.Style") {

@@ -1,13 +1,32 @@
 #include "platform/Definition.h"
 
 #include <QFile>
-#include <cctype>
 #include <limits>
 
 namespace platform {
 
+std::string WithVisibleControls(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += '#' + std::to_string(byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // The control characters U+0080 to U+009F, two bytes each in UTF-8.
+            out += '#' + std::to_string(static_cast<unsigned char>(text[i + 1]));
+            ++i;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
 EDefinitionError::EDefinitionError(const std::string& file, int line, const std::string& what)
-    : Exception(file + "(" + std::to_string(line) + "): " + what)
+    : Exception(WithVisibleControls(file) + "(" + std::to_string(line) + "): " + WithVisibleControls(what))
 {
 }
 
@@ -77,14 +96,26 @@ void AppendUtf8(std::string& out, unsigned long cp)
     }
 }
 
+// Bytes are classified by ASCII alone. The <cctype> tests follow the locale, which Qt sets from
+// the environment: in a single-byte locale they would take the bytes of UTF-8 letters for letters.
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 bool IsNameStart(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    return IsAsciiLetter(c) || c == '_';
 }
 
 bool IsNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_';
 }
 
 // Reads the definition line by line; every token lies within one line.
@@ -179,10 +210,10 @@ private:
 
     long long Digits()
     {
-        if (m_pos >= m_line.size() || !std::isdigit(static_cast<unsigned char>(m_line[m_pos])))
+        if (m_pos >= m_line.size() || !IsAsciiDigit(m_line[m_pos]))
             Fail("a number is expected");
         long long value = 0;
-        while (m_pos < m_line.size() && std::isdigit(static_cast<unsigned char>(m_line[m_pos]))) {
+        while (m_pos < m_line.size() && IsAsciiDigit(m_line[m_pos])) {
             if (value > (std::numeric_limits<long long>::max() - 9) / 10)
                 Fail("the number is too large");
             value = value * 10 + (m_line[m_pos] - '0');
@@ -231,7 +262,7 @@ private:
         if (m_pos >= m_line.size())
             Fail("a value is expected");
         char c = m_line[m_pos];
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+        if (c == '-' || IsAsciiDigit(c)) {
             bool negative = c == '-';
             if (negative)
                 ++m_pos;

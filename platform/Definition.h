@@ -23,7 +23,12 @@ namespace platform {
 // code N, joined without blanks), an identifier, or a set of identifiers in brackets. A line
 // whose first non-blank characters are "//" is a comment.
 
-// A failure to read or apply a definition. The message names the file and the line.
+// The text with every control character written as the definition text writes it, "#13" for a
+// CR, so that an error message quoting a name stays on one line and shows what the name holds.
+std::string WithVisibleControls(const std::string& text);
+
+// A failure to read or apply a definition. The message names the file and the line; control
+// characters in it are made visible.
 class EDefinitionError : public Exception {
 public:
     EDefinitionError(const std::string& file, int line, const std::string& what);

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -31,7 +33,9 @@ QString FamilyToAsk(const std::string& name)
 QFont ToQFont(const TFont& font)
 {
     QFont result(FamilyToAsk(font.Name));
-    result.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    // The height's magnitude, computed wide so that no height overflows, and kept within bounds.
+    const long long height = font.Height < 0 ? -static_cast<long long>(font.Height) : font.Height;
+    result.setPixelSize(static_cast<int>(std::clamp<long long>(height, 1, kMaxFontPixels)));
     result.setBold(font.Bold);
     result.setItalic(font.Italic);
     result.setUnderline(font.Underline);

@@ -16,6 +16,9 @@ enum class TColor {
     clWhite,
 };
 
+// The largest character height in pixels that a font may have.
+constexpr int kMaxFontPixels = 1000;
+
 // A font as the window definitions describe it. Height follows the classic convention: a negative
 // value is the character height in pixels (without internal leading), which is Qt's pixel size.
 struct TFont {

@@ -185,6 +185,27 @@ void TForm::Hide()
     Widget()->hide();
 }
 
+DisabledWindows::DisabledWindows(const TForm* except)
+{
+    if (!Application)
+        return;
+    const std::vector<TForm*> forms = Application->Forms();
+    m_disabled.reserve(forms.size());
+    for (TForm* form : forms) {
+        if (form != except && form->Enabled()) {
+            form->SetEnabled(false);
+            m_disabled.push_back(form);
+        }
+    }
+}
+
+void DisabledWindows::Restore() noexcept
+{
+    for (TForm* form : m_disabled)
+        form->SetEnabled(true);
+    m_disabled.clear();
+}
+
 int TForm::ShowModal()
 {
     if (m_modal || Showing())
@@ -192,13 +213,7 @@ int TForm::ShowModal()
     TForm* previouslyActive = Application->ActiveForm();
     TForm* owner = Application->OwnerForm(this);
     // Every other window is disabled for as long as this one is shown.
-    std::vector<TForm*> disabled;
-    for (TForm* form : Application->Forms()) {
-        if (form != this && form->Enabled()) {
-            form->SetEnabled(false);
-            disabled.push_back(form);
-        }
-    }
+    DisabledWindows others(this);
     m_modal = true;
     m_modalResult = mrNone;
     // The show handler runs before the window is on screen; whatever it raises is shown in the
@@ -223,8 +238,7 @@ int TForm::ShowModal()
     Widget()->setWindowModality(Qt::NonModal);
     AttachToOwner(nullptr);
     m_modal = false;
-    for (TForm* form : disabled)
-        form->SetEnabled(true);
+    others.Restore();
     if (previouslyActive && previouslyActive->Showing()) {
         previouslyActive->Widget()->activateWindow();
     }
@@ -422,22 +436,53 @@ void TForm::ApplyProperties(TControl* control, const DefinitionObject& object, c
     }
 }
 
+namespace {
+
+// A control that is not yet placed in its parent. Until then no widget tree owns its widget, so
+// if the build fails first, the widget goes with the control.
+class UnplacedControl {
+public:
+    explicit UnplacedControl(std::unique_ptr<TControl> control)
+        : m_control(std::move(control))
+    {
+    }
+    ~UnplacedControl()
+    {
+        if (m_control)
+            delete m_control->Widget();
+    }
+    UnplacedControl(const UnplacedControl&) = delete;
+    UnplacedControl& operator=(const UnplacedControl&) = delete;
+
+    TControl* Get() const { return m_control.get(); }
+    // The control is placed: its widget belongs to the parent's widget from now on.
+    std::unique_ptr<TControl> Placed() { return std::move(m_control); }
+
+private:
+    std::unique_ptr<TControl> m_control;
+};
+
+}
+
 void TForm::BuildChildren(TControl* parent, const DefinitionObject& object, const Handlers& handlers)
 {
     for (const DefinitionObject& childObject : object.children) {
-        std::unique_ptr<TControl> child = CreateControl(childObject.className);
-        if (!child)
+        std::unique_ptr<TControl> created = CreateControl(childObject.className);
+        if (!created)
             throw EDefinitionError(childObject.file, childObject.line, "unknown class " + childObject.className);
+        UnplacedControl child(std::move(created));
         if (FindComponent(childObject.name) || childObject.name == Name())
             throw EDefinitionError(childObject.file, childObject.line, "the name " + childObject.name + " is used twice");
-        child->SetName(childObject.name);
-        TControl* control = child.get();
-        m_components.push_back(std::move(child));
+        child.Get()->SetName(childObject.name);
+        TControl* control = child.Get();
+        // Room for the record first, so that nothing can fail once the control is placed.
+        m_components.reserve(m_components.size() + 1);
         try {
             parent->InsertControl(control);
         } catch (const Exception& error) {
             throw EDefinitionError(childObject.file, childObject.line, error.Message());
         }
+        m_components.push_back(child.Placed());
         ApplyProperties(control, childObject, handlers);
         BuildChildren(control, childObject, handlers);
     }

@@ -44,6 +44,22 @@ struct TRect {
 // less than the origin, so that a window larger than the desktop keeps its title bar on it.
 TPoint CentreOnDesktop(const TRect& desktop, int width, int height);
 
+// Disables every enabled form of the application but one (or all, for none) for as long as it
+// lives, as a modal window and the error box need, and enables those forms again when it goes,
+// also when an exception leaves the scope in between. A form that was disabled before is left so.
+class DisabledWindows {
+public:
+    explicit DisabledWindows(const class TForm* except);
+    ~DisabledWindows() { Restore(); }
+    DisabledWindows(const DisabledWindows&) = delete;
+    DisabledWindows& operator=(const DisabledWindows&) = delete;
+    // Enables the forms again now; the end of the scope then does nothing more.
+    void Restore() noexcept;
+
+private:
+    std::vector<class TForm*> m_disabled;
+};
+
 // A window built from its definition. The form owns every control on it. Its close box, system
 // menu and Alt+F4 close it as Close() does; Enter without Shift, Ctrl or Alt presses the default
 // button unless a button has the focus (it presses itself) or a text control takes the key;

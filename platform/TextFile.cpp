@@ -106,7 +106,13 @@ int OpenForReading(const std::string& name, int& fdOut)
     lock.l_len = 0;
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const int error = errno;
-        return Refuse(fd, error == EAGAIN || error == EACCES ? kSharingViolation : error);
+        if (error == EAGAIN || error == EACCES)
+            return Refuse(fd, kSharingViolation);
+        // A file system without locks (an NFS mount without its lock daemon, some CIFS and FUSE
+        // mounts, where a school keeps its shared folders) refuses the request itself. There the
+        // sharing rule cannot be kept, and the file is read without a lock.
+        if (error != ENOLCK && error != EOPNOTSUPP && error != EINVAL)
+            return Refuse(fd, error);
     }
 
     const int flags = ::fcntl(fd, F_GETFL);

@@ -2,14 +2,22 @@
 #include "src/Unit1.h"
 #include "src/Unit2.h"
 
+#include <exception>
+
 using platform::Application;
 
 int main(int argc, char** argv)
 {
     platform::TApplication application(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Application->Run();
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->Run();
+    } catch (...) {
+        // A window that cannot be built (or memory that runs out) ends the program with a message
+        // and a failure code rather than an abort.
+        return Application->HandleFatalException(std::current_exception());
+    }
     return 0;
 }

@@ -4,8 +4,14 @@
 #include "platform/Label.h"
 #include "tests/WindowTestSupport.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace platform;
 
@@ -166,6 +172,10 @@ TEST(DefinitionReader, UnknownClassesPropertiesHandlersAndBadValuesAreErrorsWith
             "Test.form(3): TLabel has no event OnClick" },
         { "object X: TTestForm\n  Left = 'ten'\nend\n", "Test.form(2): an integer is expected" },
         { "object X: TTestForm\n  Enabled = Yes\nend\n", "Test.form(2): True or False is expected" },
+        { "object X: TTestForm\n  Font.Height = -2147483648\nend\n",
+            "Test.form(2): Font.Height -2147483648 is too large: a character is at most 1000 pixels high" },
+        { "object X: TTestForm\n  Font.Height = -1001\nend\n",
+            "Test.form(2): Font.Height -1001 is too large: a character is at most 1000 pixels high" },
         { "object X: TTestForm\n  Font.Height = 11\nend\n",
             "Test.form(2): Font.Height must be negative: the character height in pixels" },
         { "object X: TTestForm\n  Font.Style = [fsBlink]\nend\n", "Test.form(2): unknown font style fsBlink" },
@@ -177,6 +187,12 @@ TEST(DefinitionReader, UnknownClassesPropertiesHandlersAndBadValuesAreErrorsWith
             "Test.form(1): The page control P has no page Nowhere" },
         { "object X: TTestForm\n  object M: TMemo\n    Lines.Resource = 'missing.txt'\n  end\nend\n",
             "Test.form(3): the resource :/missing.txt does not exist" },
+        // Control characters in a quoted name are shown as the definition text writes them, so
+        // that the message stays on one line.
+        { "object X: TTestForm\n  object I: TImage\n    Picture.Resource = 'bac\rkground.jpg'\n  end\nend\n",
+            "Test.form(3): the resource :/bac#13kground.jpg does not exist" },
+        { "object X: TTestForm\n  object M: TMemo\n    Lines.Resource = 'a'#10'b'#9#127'c'#133'.txt'\n  end\nend\n",
+            "Test.form(3): the resource :/a#10b#9#127c#133.txt does not exist" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FailureOf(c.text), c.error) << c.text;
@@ -233,4 +249,102 @@ TEST(DefinitionReader, AFormClassFindsItsControlsByNameAndClass)
             EXPECT_EQ(error.Message(), c.error);
         }
     }
+}
+
+namespace {
+
+// A single-byte Cyrillic locale compiled from the system's locale sources into a folder of the
+// test's own, in force for LC_CTYPE while the object lives. Empty when it cannot be made.
+class Cp1251Locale {
+public:
+    Cp1251Locale()
+    {
+        char pattern[] = "/tmp/pascal-loops-locale-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        m_folder = pattern;
+        m_previous = std::setlocale(LC_CTYPE, nullptr);
+        const std::string command = "localedef -c -i ru_RU -f CP1251 " + m_folder + "/ru_RU.CP1251 >/dev/null 2>&1";
+        [[maybe_unused]] int status = std::system(command.c_str());
+        if (const char* path = std::getenv("LOCPATH"))
+            m_previousPath = path;
+        setenv("LOCPATH", m_folder.c_str(), 1);
+        m_active = std::setlocale(LC_CTYPE, "ru_RU.CP1251") != nullptr;
+    }
+    ~Cp1251Locale()
+    {
+        std::setlocale(LC_CTYPE, m_previous.c_str());
+        if (m_previousPath.empty())
+            unsetenv("LOCPATH");
+        else
+            setenv("LOCPATH", m_previousPath.c_str(), 1);
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
+    }
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_folder;
+    std::string m_previous;
+    std::string m_previousPath;
+    bool m_active = false;
+};
+
+}
+
+TEST(DefinitionReader, NamesAndNumbersAreAsciiWhateverTheLocale)
+{
+    Cp1251Locale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "localedef could not make a CP1251 locale (the locales package is missing)";
+    // The two bytes of "К" in UTF-8, 0xD0 0x9A, are the letters "Р" and "љ" of Windows-1251.
+    ASSERT_TRUE(std::isalpha(0xD0) && std::isalpha(0x9A)) << "the locale is not in force";
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "object Кнопка: TButton\nend\n", "Test.form(1): a name is expected" },
+        { "object F: TForm1\n  Имя = 1\nend\n", "Test.form(2): a name is expected" },
+        { "object F: TForm1\n  Left = Ж\nend\n", "Test.form(2): a value is expected" },
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseDefinition(c.text, "Test.form");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const EDefinitionError& error) {
+            EXPECT_EQ(error.Message(), c.error) << c.text;
+        }
+    }
+}
+
+TEST(DefinitionReader, TheLargestFontHeightIsTakenAsItsPixelSize)
+{
+    TTestForm form;
+    form.ApplyDefinition("object X: TTestForm\n  Font.Height = -1000\n  object L: TLabel\n  end\nend\n", "Test.form",
+        form.handlers);
+    EXPECT_EQ(form.Font().Height, -1000);
+    EXPECT_EQ(form.FindComponent("L")->Widget()->font().pixelSize(), 1000);
+}
+
+TEST(DefinitionReader, AFailedBuildLeavesNoWidgetBehind)
+{
+    // Failures before a child is placed, while it is placed, after it is placed, and in binding.
+    const char* failing[] = {
+        "object X: TTestForm\n  object A: TButton\n  end\n  object A: TGroupBox\n  end\nend\n",
+        "object X: TTestForm\n  object P: TPageControl\n    object B: TGroupBox\n    end\n  end\nend\n",
+        "object X: TTestForm\n  object P: TPageControl\n    object S: TTabSheet\n      object M: TMemo\n"
+        "        Colour = 1\n      end\n    end\n  end\nend\n",
+        "object X: TTestForm\n  object I: TImage\n    Picture.Resource = 'missing.jpg'\n  end\nend\n",
+    };
+    const qsizetype before = QApplication::allWidgets().size();
+    for (int round = 0; round < 50; ++round) {
+        for (const char* text : failing)
+            ASSERT_NE(FailureOf(text), "no error") << text;
+    }
+    try {
+        TBindingForm form("object F: TBindingForm\n  object Title: TButton\n  end\nend\n");
+        ADD_FAILURE() << "the binding did not fail";
+    } catch (const EDefinitionError&) {
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }

@@ -38,13 +38,12 @@ TEST_F(ProgramWindows, QtsOwnTextsReadInRussian)
     // The error box's only button.
     Application->OnException = nullptr;
     std::string button;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            button = box->buttons().front()->text().remove('&').toStdString();
-            box->buttons().front()->click();
-        }
+    BoxAnswerer answerer([&](QMessageBox* box) {
+        button = box->buttons().front()->text().remove('&').toStdString();
+        box->buttons().front()->click();
     });
     Application->ShowException("Проверка");
+    ASSERT_TRUE(answerer.Answered());
     // Russian keeps "OK" as it is; the button takes Qt's Russian text, whose other buttons show
     // that the translation is loaded.
     EXPECT_EQ(button, QCoreApplication::translate("QPlatformTheme", "OK").toStdString());
@@ -78,14 +77,16 @@ TEST_F(ProgramWindows, EveryControlIsReachedWithTheKeyboardInASensibleOrder)
     // From the first button of the main menu, Tab visits the four buttons in their order.
     Form1->Show();
     Form1->Button1->SetFocus();
+    // The caption of the button that has the focus before each Tab.
     std::vector<std::string> visited;
     for (int i = 0; i < 4; ++i) {
-        visited.push_back(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('1' + i)))->Caption());
-        PressKey(Form1->Widget(), Qt::Key_Tab);
-        if (i < 3) {
-            EXPECT_TRUE(static_cast<TButton*>(Form1->FindComponent(std::string("Button") + char('2' + i)))->Focused());
+        for (TButton* button : { Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4 }) {
+            if (button->Focused())
+                visited.push_back(button->Caption());
         }
+        PressKey(Form1->Widget(), Qt::Key_Tab);
     }
+    EXPECT_EQ(visited, (std::vector<std::string> { "Теоретическая часть", "Практическая часть", "Тестирование", "Выход" }));
     EXPECT_TRUE(Form1->Button1->Focused());
     // On the testing page: the tabs, the checked option, «Дальше», «Назад», and round again.
     Form2->PageControl1->SetPageIndex(2);

@@ -1,6 +1,7 @@
 // Drives the real program under a virtual X server as a user would: it waits for the main window,
-// looks at what is painted and presses "Выход". Run as: e2e_probe PROGRAM SAMPLE_FOLDER, with
-// DISPLAY naming the server (the test is started through xvfb-run).
+// looks at what is painted and presses "Выход". Run as: e2e_probe PROGRAM SAMPLE_FOLDER
+// BROKEN_PROGRAM, with DISPLAY naming the server (the test is started through xvfb-run); the
+// third program is the same program with a course window that cannot be built.
 
 // GoogleTest comes before Xlib, whose macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
@@ -9,12 +10,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +31,7 @@ namespace {
 
 std::string g_program;
 std::string g_sampleFolder;
+std::string g_brokenProgram;
 // One connection for the whole run: while a client stays connected, the server does not reset
 // between the tests.
 Display* g_display = nullptr;
@@ -34,16 +41,29 @@ using Clock = std::chrono::steady_clock;
 // The program, started in the sample folder on the test's display, ended if it outlives the test.
 class Program {
 public:
-    explicit Program(const char* scaleFactor = nullptr)
+    // Starts the program, or another one; its standard error goes to errorFile when one is named.
+    explicit Program(const char* scaleFactor = nullptr, const std::string& path = g_program,
+        const std::string& errorFile = {})
     {
         m_pid = fork();
         if (m_pid == 0) {
             if (chdir(g_sampleFolder.c_str()) != 0)
                 _exit(126);
+            if (!errorFile.empty()) {
+                int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || dup2(fd, 2) < 0)
+                    _exit(125);
+                close(fd);
+                // In the sanitizer build the leak checker would add its list of the suppressions
+                // it used to what the program says; a leak is still reported.
+                const char* leakOptions = getenv("LSAN_OPTIONS");
+                std::string options = std::string(leakOptions ? leakOptions : "") + ":print_suppressions=0";
+                setenv("LSAN_OPTIONS", options.c_str(), 1);
+            }
             unsetenv("QT_QPA_PLATFORM");
             if (scaleFactor)
                 setenv("QT_SCALE_FACTOR", scaleFactor, 1);
-            execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -256,15 +276,61 @@ TEST(EndToEnd, AtAScaleFactorOfTwoTheWindowIsTwiceTheSizeWithThePictureSmoothlyS
     PressExitAndExpectAnEnd(display, program, x, y, 2);
 }
 
+TEST(EndToEnd, AWindowThatCannotBeBuiltIsReportedInOneLineAndInTheBoxAndTheProgramEndsWithStatus1)
+{
+    Display* display = g_display;
+    ASSERT_NE(display, nullptr) << "no X display";
+    char errorFile[] = "/tmp/pascal-loops-e2e-XXXXXX";
+    int fd = mkstemp(errorFile);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto readErrors = [&] {
+        std::ifstream in(errorFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Program program(nullptr, g_brokenProgram, errorFile);
+
+    // The standard error box, titled with the program's name, says what failed.
+    const std::string title = g_brokenProgram.substr(g_brokenProgram.rfind('/') + 1);
+    Window box = 0;
+    WaitUntil(30, [&] { return (box = FindWindow(display, title)) != 0; });
+    ASSERT_NE(box, 0u) << "no error box appeared; standard error: " << readErrors();
+    // The line on standard error is there before the box: the program, the file and line of the
+    // definition, and the fault.
+    std::string errors = readErrors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind(title + ": ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("Form2.form("), std::string::npos) << errors;
+    EXPECT_NE(errors.find("unknown class TSpeedButton"), std::string::npos) << errors;
+
+    // OK (Enter on the box) ends the program with status 1, with nothing more said.
+    XSetInputFocus(display, box, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 5 && !status; ++attempt) {
+        KeyCode enter = XKeysymToKeycode(display, XK_Return);
+        XTestFakeKeyEvent(display, enter, True, 0);
+        XTestFakeKeyEvent(display, enter, False, 0);
+        XFlush(display);
+        status = program.WaitForExit(std::chrono::seconds(4));
+    }
+    ASSERT_TRUE(status.has_value()) << "the program did not end after OK";
+    EXPECT_TRUE(WIFEXITED(*status)) << "the program ended by a signal: " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(readErrors(), errors);
+    unlink(errorFile);
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM SAMPLE_FOLDER\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM SAMPLE_FOLDER BROKEN_PROGRAM\n", argv[0]);
         return 2;
     }
     g_program = argv[1];
     g_sampleFolder = argv[2];
+    g_brokenProgram = argv[3];
     g_display = XOpenDisplay(nullptr);
     int result = RUN_ALL_TESTS();
     if (g_display)

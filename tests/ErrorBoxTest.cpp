@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <new>
+
 using namespace platform;
 
 namespace {
@@ -21,23 +23,21 @@ struct SeenBox {
     bool mainWindowEnabled = true;
 };
 
-// Answers the next error box with its OK button, noting what it showed.
-void AnswerTheBox(SeenBox& seen)
+// Notes what a box showed and answers it with its OK button.
+void Note(SeenBox& seen, QMessageBox* box)
 {
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.open = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = static_cast<int>(box->buttons().size());
-        seen.buttonText = box->buttons().empty() ? QString() : box->buttons().front()->text();
-        seen.modalToProgram = box->windowModality() == Qt::ApplicationModal;
-        seen.mainWindowEnabled = Form1->Enabled();
-        box->button(QMessageBox::Ok)->click();
-    });
+    seen.open = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    seen.buttonText = box->buttons().empty() ? QString() : box->buttons().front()->text();
+    seen.modalToProgram = box->windowModality() == Qt::ApplicationModal;
+    seen.mainWindowEnabled = Form1->Enabled();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
 }
 
 }
@@ -48,7 +48,7 @@ TEST_F(ProgramWindows, TheStandardErrorBoxShowsTheMessageWithItsFullStopTitleSto
     Form1->Show();
     ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
     SeenBox seen;
-    AnswerTheBox(seen);
+    BoxAnswerer answerer([&](QMessageBox* box) { Note(seen, box); });
     Application->HandleException(std::make_exception_ptr(Exception("File not found")));
     ASSERT_TRUE(seen.open);
     EXPECT_EQ(seen.text.toStdString(), "File not found.");
@@ -82,4 +82,41 @@ TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgra
     }
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(errors, (std::vector<std::string> { "Проверка.", "Out of memory.", "runtime failure.", "Unknown exception." }));
+}
+
+// The windows that a modal window or the error box disables are enabled again when the scope
+// that disabled them is left, also by an exception; a window that was disabled before stays so.
+TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExceptionLeavesTheScope)
+{
+    try {
+        DisabledWindows others(Form2);
+        EXPECT_FALSE(Form1->Enabled());
+        EXPECT_TRUE(Form2->Enabled());
+        throw Exception("between disabling and restoring");
+    } catch (const Exception&) {
+    }
+    EXPECT_TRUE(Form1->Enabled());
+    EXPECT_TRUE(Form2->Enabled());
+
+    Form2->SetEnabled(false);
+    try {
+        DisabledWindows all(nullptr);
+        EXPECT_FALSE(Form1->Enabled());
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_TRUE(Form1->Enabled());
+    EXPECT_FALSE(Form2->Enabled());
+    Form2->SetEnabled(true);
+
+    // Restoring early, as a modal window does before it activates the window it came from, is
+    // not undone by the end of the scope.
+    {
+        DisabledWindows others(Form2);
+        others.Restore();
+        EXPECT_TRUE(Form1->Enabled());
+        Form1->SetEnabled(false);
+    }
+    EXPECT_FALSE(Form1->Enabled());
+    Form1->SetEnabled(true);
 }

@@ -2,7 +2,10 @@
 #include "tests/WindowTestSupport.h"
 
 #include <QLabel>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -13,8 +16,6 @@ using namespace platform;
 using namespace tests;
 
 namespace {
-
-const std::vector<int> Key = { 1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3 };
 
 class Faults : public ProgramWindows {
 protected:
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(Faults, AFileDeletedDuringATestGoesOnBeingRead)
 {
-    folder.Write("Zyx_vopr.txt", ToCp1251(QuestionFileText(NumberedQuestions(Key))));
+    folder.Write("Zyx_vopr.txt", ToCp1251(QuestionFileText(NumberedQuestions(AnswerKey))));
     std::vector<std::string> lines;
     std::string scoreLine = TakeTest([&](int n) {
         if (n == 2)
@@ -57,7 +58,7 @@ TEST_F(Faults, AFileDeletedDuringATestGoesOnBeingRead)
 TEST_F(Faults, AFileTruncatedDuringATestReadsAsEmptyFromWhereItEnds)
 {
     // Long questions make the file larger than what is read ahead, so the truncation is seen.
-    std::vector<Question> questions = NumberedQuestions(Key);
+    std::vector<Question> questions = NumberedQuestions(AnswerKey);
     for (Question& q : questions)
         q.text += std::string(20000, 'x');
     folder.Write("Zyx_vopr.txt", QuestionFileText(questions));
@@ -69,60 +70,67 @@ TEST_F(Faults, AFileTruncatedDuringATestReadsAsEmptyFromWhereItEnds)
         last = Form2->Label1->Caption();
     });
     EXPECT_EQ(last, " Вопрос №15. ");
-    EXPECT_TRUE(scoreLine.starts_with("Вы набрали ")) << scoreLine;
+    // How much was read ahead before the truncation decides the score; the lines show it whole.
+    // The first option stayed selected, and questions 1 and 2 were read before the file was cut.
+    EXPECT_GE(Score, (AnswerKey[0] == 1) + (AnswerKey[1] == 1));
+    EXPECT_LE(Score, QuestionsPerTest);
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
+    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Score)));
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Faults, AFileReplacedByAFolderBetweenTwoTestsIsDeniedAndTheProgramGoesOn)
-{
-    TakeTest();
-    ASSERT_TRUE(errors.empty());
-    std::filesystem::remove(QuestionPath());
-    std::filesystem::create_directory(QuestionPath());
-    TakeTest();
-    ASSERT_GE(errors.size(), 3u);
-    EXPECT_EQ(errors.front(), "File access denied.");
-    EXPECT_EQ(errors[1], "I/O error 104.");
-    EXPECT_EQ(errors.back(), "I/O error 103.");
-}
+namespace {
 
-TEST_F(Faults, AFileWriteLockedByAnotherProcessCannotBeOpened)
-{
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        int fd = open(QuestionPath().c_str(), O_RDWR);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        char byte = fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
-        if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1)
-            _exit(2);
-        _exit(0);
+// Another process that holds a write lock over the whole of a file until it is destroyed.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const std::string& path)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            // The child keeps only its own ends, so that its read ends when the parent lets go.
+            close(ready[0]);
+            close(release[1]);
+            int fd = open(path.c_str(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            char byte = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+            if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char locked = 0;
+        m_locked = read(ready[0], &locked, 1) == 1 && locked == 'y';
+        close(ready[0]);
     }
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    ASSERT_EQ(locked, 'y');
-    TakeTest();
-    char go = 'g';
-    ASSERT_EQ(write(release[1], &go, 1), 1);
-    waitpid(child, nullptr, 0);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), "I/O error 32.");
-    EXPECT_EQ(errors.back(), "I/O error 103.");
-    // Once the other process has let go, the next test opens the file.
-    errors.clear();
-    TakeTest();
-    EXPECT_TRUE(errors.empty());
-}
+    ~WriteLockHolder()
+    {
+        if (m_release >= 0)
+            close(m_release); // the child's read ends and it exits, which releases the lock
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    WriteLockHolder(const WriteLockHolder&) = delete;
+    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+    bool Locked() const { return m_locked; }
 
-TEST_F(Faults, AFileTheUserMayNotReadIsDenied)
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_locked = false;
+};
+
+// The code with which StartTest fails, run in a child process as an ordinary user, since the
+// tests may run as root, who reads everything.
+int StartTestAsAnOrdinaryUser()
 {
-    // The tests may run as root, who reads everything: the test start is made as another user.
-    ASSERT_EQ(chmod(QuestionPath().c_str(), 0), 0);
-    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     pid_t child = fork();
     if (child == 0) {
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
@@ -136,9 +144,80 @@ TEST_F(Faults, AFileTheUserMayNotReadIsDenied)
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 5);
-    EXPECT_EQ(InOutErrorMessage(5), "File access denied");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}
+
+// Between two tests the file is made unopenable in one of four ways. The next test reports the
+// open's code in the error box, each "Дальше" reports code 104 and the closing reports 103, the
+// window still closes, and once the cause is gone the test after opens the file again.
+TEST_F(Faults, AFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
+{
+    const struct {
+        const char* name;
+        // Makes the file unopenable; what it returns keeps it so until it is destroyed.
+        std::function<std::shared_ptr<void>(const std::string& path)> spoil;
+        int code;
+        bool deniedToAnOrdinaryUserOnly;
+    } cases[] = {
+        { "a folder in its place",
+            [](const std::string& path) {
+                std::filesystem::remove(path);
+                std::filesystem::create_directory(path);
+                return std::shared_ptr<void>();
+            },
+            5, false },
+        { "a FIFO without a writer in its place",
+            [](const std::string& path) {
+                std::filesystem::remove(path);
+                EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+                return std::shared_ptr<void>();
+            },
+            5, false },
+        { "a write lock held by another process",
+            [](const std::string& path) {
+                auto holder = std::make_shared<WriteLockHolder>(path);
+                EXPECT_TRUE(holder->Locked());
+                return std::shared_ptr<void>(holder);
+            },
+            32, false },
+        { "no permission to read it",
+            [](const std::string& path) {
+                EXPECT_EQ(chmod(path.c_str(), 0), 0);
+                return std::shared_ptr<void>();
+            },
+            5, true },
+    };
+    const std::string sample = ToCp1251(QuestionFileText(NumberedQuestions(AnswerKey)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("Zyx_vopr.txt", sample);
+        TakeTest();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+
+        std::shared_ptr<void> cause = c.spoil(QuestionPath());
+        if (c.deniedToAnOrdinaryUserOnly && getuid() == 0) {
+            ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+            EXPECT_EQ(StartTestAsAnOrdinaryUser(), c.code);
+        } else {
+            TakeTest();
+            std::vector<std::string> expected { InOutErrorMessage(c.code) + "." };
+            expected.insert(expected.end(), QuestionsPerTest, "I/O error 104.");
+            expected.push_back("I/O error 103.");
+            EXPECT_EQ(errors, expected);
+            EXPECT_FALSE(Form2->Showing());
+        }
+
+        // Once the cause is gone, the next test opens the file.
+        cause.reset();
+        std::filesystem::remove_all(QuestionPath());
+        folder.Write("Zyx_vopr.txt", sample);
+        errors.clear();
+        TakeTest();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        errors.clear();
+    }
 }
 
 TEST_F(Faults, NulBytesAndBinaryAreShownAsTextWithoutACrash)
@@ -157,18 +236,10 @@ TEST_F(Faults, NulBytesAndBinaryAreShownAsTextWithoutACrash)
             first = Form2->Label1->Caption();
     });
     EXPECT_EQ(first, std::string(" Вопрос №1. ") + std::string("\0\0question\0", 11));
-    EXPECT_TRUE(scoreLine.starts_with("Вы набрали ")) << scoreLine;
+    EXPECT_LE(Score, QuestionsPerTest);
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
+    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Score)));
     EXPECT_TRUE(errors.empty());
-}
-
-TEST_F(Faults, AFifoWithoutAWriterDoesNotHangTheWindow)
-{
-    std::filesystem::remove(QuestionPath());
-    ASSERT_EQ(mkfifo(QuestionPath().c_str(), 0644), 0);
-    TakeTest();
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), "File access denied.");
-    EXPECT_FALSE(Form2->Showing());
 }
 
 TEST_F(Faults, AFileOfOneHugeLineStartsTheTestAndShowsTheBeginningOfTheQuestion)
@@ -194,4 +265,45 @@ TEST_F(Faults, AFileOfOneHugeLineStartsTheTestAndShowsTheBeginningOfTheQuestion)
     EXPECT_EQ(QuestionText.size(), 0u);
     EXPECT_EQ(Form2->Label2->Caption(), "Вы набрали 0 баллов.");
     EXPECT_TRUE(errors.empty());
+}
+
+// Where the file system keeps no locks (an NFS mount without its lock daemon, some CIFS and FUSE
+// mounts), the lock request fails with ENOLCK, EOPNOTSUPP or EINVAL; the file is then read
+// without a lock. The test suite runs this test once more for each of those codes with a
+// preloaded library that fails every lock request (LOCK_SHIM_ERROR names the code): a whole test
+// of the sample's fifteen questions goes as it does with locks.
+TEST_F(Faults, WhereTheFileSystemKeepsNoLocksTheFileIsReadWithoutALock)
+{
+    if (const char* code = std::getenv("LOCK_SHIM_ERROR")) {
+        SCOPED_TRACE(std::string("lock requests fail with ") + code);
+        const int fd = open(QuestionPath().c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        errno = 0;
+        const int result = fcntl(fd, F_OFD_SETLK, &lock);
+        const int error = errno;
+        close(fd);
+        ASSERT_EQ(result, -1) << "the lock shim is not in force";
+        ASSERT_TRUE(error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) << error;
+    }
+    const std::vector<Question> sample = SampleQuestions();
+    ASSERT_EQ(sample.size(), 15u);
+    std::vector<std::string> questionLines;
+    std::vector<std::string> firstOptions;
+    std::string scoreLine = TakeTest([&](int) {
+        questionLines.push_back(Form2->Label1->Caption());
+        firstOptions.push_back(Form2->RadioButton1->Caption());
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(questionLines.size(), 15u);
+    int score = 0;
+    for (int n = 1; n <= 15; ++n) {
+        EXPECT_EQ(questionLines[n - 1], " Вопрос №" + std::to_string(n) + ". " + sample[n - 1].text);
+        EXPECT_EQ(firstOptions[n - 1], sample[n - 1].options[0]);
+        score += sample[n - 1].right == 1;
+    }
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(score) + " баллов.");
+    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(score)));
 }

@@ -2,6 +2,7 @@
 #include "tests/JpegFixtures.h"
 #include "tests/WindowTestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <cstdio>
 #include <jpeglib.h>
@@ -43,13 +44,14 @@ TEST_F(ProgramWindows, APictureThatFailsToDecodeIsReportedOnceAndThenPaintsNothi
     TImage* image = Form1->Image1;
     image->LoadPicture(damaged);
     Form1->Show();
+    // Each paint tries the picture again unless it has failed before. A failure is reported once
+    // the event loop is back in control: the reports posted by a paint are delivered right after
+    // it, so every report that five rounds of painting make has arrived when they are over.
     for (int i = 0; i < 5; ++i) {
         Form1->Widget()->grab();
         image->Widget()->repaint();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents();
     }
-    ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }));
-    QTest::qWait(50);
     EXPECT_EQ(errors, (std::vector<std::string> { "JPEG error #" + std::to_string(JERR_BAD_HUFF_TABLE) + "." }));
     EXPECT_TRUE(image->DecodingFailed());
     EXPECT_EQ(image->Bitmap(), nullptr);

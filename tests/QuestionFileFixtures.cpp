@@ -62,6 +62,49 @@ std::string Convert(const std::string& bytes, const char* from, const char* to)
     return out;
 }
 
+std::string FromCp1251(const std::string& cp1251)
+{
+    return Convert(cp1251, "CP1251", "UTF-8");
+}
+
+std::vector<Question> SampleQuestions()
+{
+    std::ifstream sample(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+    if (!sample)
+        throw std::runtime_error("the sample question file cannot be read");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(sample, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(FromCp1251(line));
+    }
+    std::vector<Question> questions;
+    for (size_t at = 0; at + 4 <= lines.size(); at += 4) {
+        Question q;
+        q.text = lines[at].substr(1);
+        q.right = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::string& line = lines[at + 1 + i];
+            q.options[i] = line.substr(1);
+            if (line.starts_with('+'))
+                q.right = i + 1;
+        }
+        questions.push_back(q);
+    }
+    return questions;
+}
+
+int GradeForScore(int score)
+{
+    if (score >= 14)
+        return 5;
+    if (score >= 11)
+        return 4;
+    if (score >= 6)
+        return 3;
+    return 2;
+}
+
 ScratchFolder::ScratchFolder()
 {
     char previous[PATH_MAX];

@@ -13,6 +13,10 @@ struct Question {
     int right = 1;
 };
 
+// The answer key of the tests' own question files: the right options spread over all three
+// positions, five of each.
+extern const std::vector<int> AnswerKey;
+
 // Fifteen questions whose right options follow the given answer key.
 std::vector<Question> NumberedQuestions(const std::vector<int>& key);
 
@@ -20,8 +24,17 @@ std::vector<Question> NumberedQuestions(const std::vector<int>& key);
 // the others, each line ended by line_end.
 std::string QuestionFileText(const std::vector<Question>& questions, const std::string& lineEnd = "\r\n");
 
-// Converts UTF-8 text to Windows-1251 bytes, as a teacher's Windows editor saves it.
+// Converts UTF-8 text to Windows-1251 bytes, as a teacher's Windows editor saves it, and back.
+// Written apart from the program's own decoding, on the system's converter.
 std::string ToCp1251(const std::string& utf8);
+std::string FromCp1251(const std::string& cp1251);
+
+// The questions of the sample question file in the source tree (Windows-1251, CR LF), read here
+// apart from the program's own reader: each block's question, options and the "+" option.
+std::vector<Question> SampleQuestions();
+
+// The grade that a score earns by the grading table.
+int GradeForScore(int score);
 
 // Converts bytes from one iconv encoding to another, such as "CP1251" to "UTF-8".
 std::string Convert(const std::string& bytes, const char* from, const char* to);

@@ -1,3 +1,4 @@
+#include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
 
 #include <QTimer>
@@ -11,6 +12,8 @@ using namespace platform;
 // faults and leaks.
 TEST_F(ProgramWindows, AWholeSessionFromStartToExit)
 {
+    // The option picked for question n: 1, 2, 3, 1, 2, 3 and so on.
+    auto pick = [](int n) { return (n - 1) % 3 + 1; };
     std::vector<int> pages;
     std::string scoreLine, gradeLine, reopenedLine;
     bool reopenedEnabled = false;
@@ -25,7 +28,8 @@ TEST_F(ProgramWindows, AWholeSessionFromStartToExit)
         }
         WhenShown([&] {
             for (int n = 1; n <= QuestionsPerTest; ++n) {
-                ClickOn((n % 3 == 0 ? Form2->RadioButton3 : n % 3 == 1 ? Form2->RadioButton1 : Form2->RadioButton2)->Widget());
+                TRadioButton* options[] = { Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3 };
+                ClickOn(options[pick(n) - 1]->Widget());
                 ClickOn(Form2->Button2->Widget());
             }
             scoreLine = Form2->Label2->Caption();
@@ -43,9 +47,15 @@ TEST_F(ProgramWindows, AWholeSessionFromStartToExit)
     });
     Application->Run();
     EXPECT_EQ(pages, (std::vector<int> { 0, 1, 2 }));
-    EXPECT_TRUE(scoreLine.starts_with("Вы набрали ")) << scoreLine;
-    EXPECT_TRUE(gradeLine.starts_with("Ваша оценка ")) << gradeLine;
-    EXPECT_TRUE(reopenedLine.starts_with(" Вопрос №1. ")) << reopenedLine;
+    // The score is what the sample file's "+" lines give for the options picked.
+    const std::vector<tests::Question> sample = tests::SampleQuestions();
+    ASSERT_EQ(sample.size(), 15u);
+    int score = 0;
+    for (int n = 1; n <= QuestionsPerTest; ++n)
+        score += sample[n - 1].right == pick(n);
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(score) + " баллов.");
+    EXPECT_EQ(gradeLine, "Ваша оценка " + std::to_string(tests::GradeForScore(score)));
+    EXPECT_EQ(reopenedLine, " Вопрос №1. " + sample[0].text);
     EXPECT_TRUE(reopenedEnabled);
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();

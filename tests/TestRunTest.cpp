@@ -14,9 +14,6 @@ using namespace tests;
 
 namespace {
 
-// The answer key used by most tests: the right options spread over all three positions.
-const std::vector<int> Key = { 1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3 };
-
 class TestRun : public ProgramWindows {
 protected:
     void WriteQuestions(const std::vector<Question>& questions, const std::string& lineEnd = "\r\n")
@@ -98,7 +95,7 @@ TEST_F(TestRun, AShortFileGivesEmptyBlocksWithoutErrorAndNothingMarked)
 
 TEST_F(TestRun, TheSameQuestionsReadTheSameInEveryEncodingAndLineEnd)
 {
-    std::vector<Question> questions = NumberedQuestions(Key);
+    std::vector<Question> questions = NumberedQuestions(AnswerKey);
     questions[0].text = "Что выведет цикл «for i := 1 to 3 do write(i)» — № 1?";
     std::string utf8 = QuestionFileText(questions, "\n");
     const std::vector<std::pair<const char*, std::string>> files = {
@@ -165,9 +162,9 @@ TEST(Grade, FollowsTheTableAtEveryEdgeAndAScoreOfZeroIsTwo)
 
 TEST_F(TestRun, AWholeTestScoresTheAnswerSheetAndShowsTheScoreAndGradeLines)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     // The sheet: right on questions 1 to 12 except 4 and 9, wrong on the rest: 10 right.
-    std::vector<int> sheet = Key;
+    std::vector<int> sheet = AnswerKey;
     for (int wrong : { 4, 9, 13, 14, 15 })
         sheet[wrong - 1] = sheet[wrong - 1] % 3 + 1;
     std::vector<std::string> questionLines;
@@ -204,7 +201,7 @@ TEST_F(TestRun, AWholeTestScoresTheAnswerSheetAndShowsTheScoreAndGradeLines)
 
 TEST_F(TestRun, ScoresAtTheGradeEdgesGiveTheirGradeLines)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     const struct {
         int right;
         const char* grade;
@@ -215,7 +212,7 @@ TEST_F(TestRun, ScoresAtTheGradeEdgesGiveTheirGradeLines)
         std::string scoreLine, gradeLine;
         WhenShown([&] {
             for (int n = 1; n <= QuestionsPerTest; ++n)
-                Answer(n <= c.right ? Key[n - 1] : Key[n - 1] % 3 + 1);
+                Answer(n <= c.right ? AnswerKey[n - 1] : AnswerKey[n - 1] % 3 + 1);
             scoreLine = Form2->Label2->Caption();
             gradeLine = Form2->Label3->Caption();
         });
@@ -227,11 +224,11 @@ TEST_F(TestRun, ScoresAtTheGradeEdgesGiveTheirGradeLines)
 
 TEST_F(TestRun, TheNextOpeningStartsAgainAtQuestionOneWithEmptyResultsAndDalsheEnabled)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] {
         for (int n = 1; n <= QuestionsPerTest; ++n)
-            Answer(Key[n - 1]);
+            Answer(AnswerKey[n - 1]);
     });
     Form2->ShowModal();
     ASSERT_FALSE(Form2->Button2->Enabled());
@@ -245,7 +242,7 @@ TEST_F(TestRun, TheNextOpeningStartsAgainAtQuestionOneWithEmptyResultsAndDalsheE
         EXPECT_EQ(QuestionNumber, 1);
         // Half way through, the window is closed: the test is abandoned.
         for (int n = 1; n <= 7; ++n)
-            Answer(Key[n - 1]);
+            Answer(AnswerKey[n - 1]);
         EXPECT_EQ(Score, 7);
     });
     Form2->ShowModal();
@@ -259,7 +256,7 @@ TEST_F(TestRun, TheNextOpeningStartsAgainAtQuestionOneWithEmptyResultsAndDalsheE
 
 TEST_F(TestRun, ATestStartedOnTheTheoryPageIsAtQuestionOneOnTheTestingTab)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     std::string questionLine;
     WhenShown([&] {
         EXPECT_EQ(Form2->PageControl1->PageIndex(), 0);
@@ -274,7 +271,7 @@ TEST_F(TestRun, ATestStartedOnTheTheoryPageIsAtQuestionOneOnTheTestingTab)
 
 TEST_F(TestRun, TheSelectionIsNeverChangedByTheProgramAndTheFirstOptionLeftScoresTheOnesItIsRightFor)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     Form2->PageControl1->SetPageIndex(2);
     bool stayedOnTwo = true;
     WhenShown([&] {
@@ -285,7 +282,7 @@ TEST_F(TestRun, TheSelectionIsNeverChangedByTheProgramAndTheFirstOptionLeftScore
         }
     });
     Form2->ShowModal();
-    int ones = static_cast<int>(std::count(Key.begin(), Key.end(), 1));
+    int ones = static_cast<int>(std::count(AnswerKey.begin(), AnswerKey.end(), 1));
     EXPECT_EQ(Score, ones);
     WhenShown([&] {
         ClickOn(Form2->RadioButton2->Widget());
@@ -304,7 +301,7 @@ TEST_F(TestRun, TheSelectionIsNeverChangedByTheProgramAndTheFirstOptionLeftScore
 
 TEST_F(TestRun, ABlockWithoutARightAnswerScoresNothingWhateverTheBlockBeforeSaid)
 {
-    std::vector<Question> questions = NumberedQuestions(Key);
+    std::vector<Question> questions = NumberedQuestions(AnswerKey);
     questions[1].right = 0;
     WriteQuestions(questions);
     Form2->PageControl1->SetPageIndex(2);
@@ -368,7 +365,7 @@ TEST_F(TestRun, WithoutTheQuestionFileTheThreeErrorsComeInTheirOrderAndTheTestNe
     EXPECT_EQ(errors.back(), "I/O error 103.");
 
     // Once the file is there, the next opening tries it again from the start.
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     errors.clear();
     WhenShown([&] { questionLine = Form2->Label1->Caption(); });
     Form2->ShowModal();
@@ -378,7 +375,7 @@ TEST_F(TestRun, WithoutTheQuestionFileTheThreeErrorsComeInTheirOrderAndTheTestNe
 
 TEST_F(TestRun, AMissingFileAfterATestLeavesTheLastQuestionOnTheTestingPage)
 {
-    WriteQuestions(NumberedQuestions(Key));
+    WriteQuestions(NumberedQuestions(AnswerKey));
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] { Answer(1); });
     Form2->ShowModal();

@@ -35,6 +35,7 @@ using platform::IOResult;
 using platform::ReadLn;
 using platform::Reset;
 using platform::TextFile;
+using tests::ToCp1251;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -137,40 +138,6 @@ private:
     int m_release = -1;
     bool m_locked = false;
 };
-
-// Converts the Russian letters, "№" and ASCII of a UTF-8 text to Windows-1251, the way a
-// teacher's Windows editor saves them. Written apart from the program's own converter.
-std::string ToCp1251(const std::string& utf8)
-{
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        char32_t c = 0;
-        if (b0 < 0x80) {
-            c = b0;
-            i += 1;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            c = ((b0 & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            i += 2;
-        } else {
-            c = ((b0 & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            i += 3;
-        }
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c >= 0x410 && c <= 0x44F)
-            out += static_cast<char>(0xC0 + (c - 0x410));
-        else if (c == 0x401)
-            out += '\xA8';
-        else if (c == 0x451)
-            out += '\xB8';
-        else if (c == 0x2116)
-            out += '\xB9';
-        else
-            ADD_FAILURE() << "no Windows-1251 byte for U+" << std::hex << int(c);
-    }
-    return out;
-}
 
 std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd)
 {

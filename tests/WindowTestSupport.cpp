@@ -1,6 +1,8 @@
 #include "tests/WindowTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <fstream>
 #include <iterator>
 #include <QRadioButton>
@@ -48,4 +50,30 @@ void PressKey(QWidget* window, int key, int modifiers)
 bool WaitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, 5000);
+}
+
+BoxAnswerer::BoxAnswerer(std::function<void(QMessageBox* box)> answer)
+    : m_answer(std::move(answer))
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+    m_clock.start();
+    m_timer.start();
+}
+
+void BoxAnswerer::Look()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        m_timer.stop();
+        m_answered = true;
+        m_answer(box);
+        return;
+    }
+    if (m_clock.elapsed() < 5000)
+        return;
+    m_timer.stop();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }

@@ -5,11 +5,15 @@
 #include "src/Unit2.h"
 #include "tests/QuestionFileFixtures.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 // Builds both windows of the program as the program's entry does, in a scratch folder that holds
@@ -36,3 +40,20 @@ void ClickOn(QWidget* widget);
 void PressKey(QWidget* window, int key, int modifiers = 0);
 // Lets the event loop run until the condition holds or a few seconds have passed.
 bool WaitFor(const std::function<bool()>& condition);
+
+// Answers the next message box that opens while the object lives: it looks for a modal box every
+// few milliseconds and hands it to `answer`, which notes what it shows and presses a button. If
+// no box has been answered within five seconds, every dialog on screen is closed, so that a
+// missing or misplaced box fails the test instead of hanging it.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::function<void(QMessageBox* box)> answer);
+    bool Answered() const { return m_answered; }
+
+private:
+    void Look();
+    std::function<void(QMessageBox*)> m_answer;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_answered = false;
+};
