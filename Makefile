@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two set-up commands of the README: `make run` and `make test`. Both install what the
 # machine lacks, build, and then start the program or run every test headless.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The plainest libjpeg decoding of a JPEG held in memory: the floor that our own decoding is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process benchmarks: the picture decoding, the question reading and one step of the test,
 // each measured side by side with a floor that does only the work that cannot be avoided.
 //

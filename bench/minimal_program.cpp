@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the start-up: the least a Qt Widgets program must do to show the main window's
 // picture. It shows the same 550 x 450 background.jpg, embedded the same way as the program's,
 // decodes it at the first paint with a plain libjpeg scanline loop, and ends right after that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second, informative floor for the start-up: the main window as plain Qt would build it, the
 // picture and the four captioned buttons at the same places, in the same fonts and sizes, with no
 // layer of ours in between and without the course window. Comparing the program with it tells

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark of bench/ from an optimised build and prints one table of ratios.
 #
 #   bash bench/run-benchmarks.sh BUILD_FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up, exactly as src/main.cpp has it, with one addition: a watch on the
 // main window's picture that ends the program right after the first paint in which the picture
 // was decoded. The start-up runner times it from the moment it starts the process.

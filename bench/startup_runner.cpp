@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program and the minimal floor program in turn (A B A B ..., or A B C A B C ... with
 // a third, informative program) and measures, for each process, the time from just before it is
 // started to its first finished paint (reported by the process through a pipe), its processor

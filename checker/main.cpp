@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pascal-loops-check: checks a question file before a test and, if asked, draws the test's
 // questions as a student will see them.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and packaging of Pascal loops.
 #
 # "cmake --install" puts the program and its launcher in bin/, the desktop entry, the AppStream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the teacher's checker as a question file: its reading of the lines
 // and of the fifteen questions, the checks of the lines and the measures of the course window's
 // controls. Nothing may crash, the file must read, and every diagnostic must name a line from 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the window-definition reader: the parser, and a form built from what
 // it accepts. The result is a definition or a clear error naming the file and a line, never a crash.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the picture path: the header read, then the full decode. The result is
 // either a picture of the header's size or a libjpeg message code, never a crash, and libjpeg
 // writes nothing to the standard error stream.

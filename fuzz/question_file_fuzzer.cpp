@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the question-file reader as a whole test reads them: StartTest and
 // fifteen ReadQuestion calls over a file of those bytes. Nothing may crash, every text must be
 // valid UTF-8 without a CR or LF, and the test must read its fifteen blocks and end.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang in build-fuzz/, replays the seed corpora in fuzz/corpus/, and
 # runs each target for a bounded time on a scratch copy of its corpus.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "src/Unit1.h"
 
 #include "src/Unit2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real build/pascal-loops-check, run as a teacher runs it in a terminal without a display.
 
 #include "tests/CheckerSupport.h"

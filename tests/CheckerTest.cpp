@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checker's parts inside one process: its Russian word forms, the controls' own measure of
 // what fits, the questions it reads against what the real course window shows, and the preview.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real program under a virtual X server as a user would: it waits for the main window,
 // looks at what is painted and presses "Выход". Run as: e2e_probe PROGRAM SAMPLE_FOLDER
 // BROKEN_PROGRAM, with DISPLAY naming the server (the test is started through xvfb-run); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library preloaded into a test process (LD_PRELOAD) that makes every file-lock request made
 // through fcntl fail, as it fails on a file system without locks: an NFS mount without its lock
 // daemon, some CIFS and FUSE mounts. The error is named by LOCK_SHIM_ERROR: ENOLCK, EOPNOTSUPP or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program where its window system cannot be started. Without a display it says so in one clear
 # line on the standard error stream and ends with a failure code, without aborting or dumping
 # core. Any other failure to start (here a platform plugin that does not exist) is reported with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample question file that ships with the program: fifteen blocks with one right option each,
 // and every question and option of it shown whole in the course window's label and radio buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theory ends with a program listing and the lines on what it prints: the student reaches
 // that end of the text with Ctrl+End and by scrolling, and sees its last line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every figure that the theory text shows, recomputed from the expression it comes from. A row of
 // the table names the line, the figure as the text writes it, how the text presents it (rounded,
 // cut off with "...", as a bound, as a count of steps) and the value computed here with <cmath>.

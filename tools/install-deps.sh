@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs from Debian's packages whatever this machine lacks to build, run and test the program.
 # It asks apt only when a package is missing, so a second run costs a dpkg query and nothing more.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_background: draws the picture that stands behind the main menu and
 // writes it as a baseline JPEG.
 //

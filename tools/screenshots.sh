@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's screenshots from the real program under a virtual X server with a window
 # manager, so that the windows have their title bars: the main menu, each page of the course
 # window, a finished test and the error box for a missing question file.

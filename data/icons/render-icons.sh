@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the PNG icons under hicolor/ beside this script from the two SVG drawings: the small
 # drawing for 16 to 32 pixels, the large one above. The PNG files are kept in the repository so
 # that building the program needs no SVG renderer; run this (or the "icons" build target) after

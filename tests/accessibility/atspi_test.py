@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real program through the accessibility bus, as a screen reader or a switch user would.
 
 Run as: atspi_test.py PROGRAM SAMPLE_FOLDER, on an X display and inside a session bus of its own

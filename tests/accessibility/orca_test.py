@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A student who cannot see the screen takes the course with the real Orca screen reader.
 
 Run as: orca_test.py PROGRAM SAMPLE_FOLDER SCRATCH_FOLDER, on an X display, inside a session bus,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs atspi_test.py on a virtual X server of its own and inside a session bus of its own, so that
 # the test never reaches the desktop, the session bus or the accessibility bus of whoever runs it.
 # Usage: run-atspi-test.sh PROGRAM SAMPLE_FOLDER

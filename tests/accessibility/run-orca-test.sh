@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs orca_test.py: the real Orca screen reader against the real program, on a virtual X server
 # of its own, inside a session bus of its own, with a home, settings, speech server and sound
 # device of its own, so that the test never reaches the desktop, the buses, the settings or the

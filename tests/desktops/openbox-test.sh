@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real program on a virtual X server under a real window manager, openbox, and checks
 # what the window manager is told and does: the course window and the error boxes name their
 # owner in WM_TRANSIENT_FOR and are modal (_NET_WM_STATE_MODAL); activating, clicking or raising

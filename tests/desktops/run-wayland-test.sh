@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs wayland_test.py on a Wayland compositor of its own, weston with its headless back end,
 # inside a session bus of its own, so that the test never reaches the desktop, the session bus or
 # the accessibility bus of whoever runs it. Everything lies in a private runtime folder that goes

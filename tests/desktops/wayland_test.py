@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real program as a native Wayland client through the accessibility bus.
 
 Run as: wayland_test.py PROGRAM SAMPLE_FOLDER, with WAYLAND_DISPLAY naming a running compositor

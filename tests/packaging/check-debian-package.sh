@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package with cpack and checks it: its name, its control fields, the
 # dependencies that dpkg-shlibdeps worked out (the Qt libraries among them), its files with
 # their owners and permissions. Then unpacks it into a scratch root and starts the packaged

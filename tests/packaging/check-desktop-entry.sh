@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the installed desktop entry: desktop-file-validate finds nothing to say about it, it
 # has its names and descriptions in English and in Russian, and it starts the installed launcher
 # with the installed icon, in the Education and Math menus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch root and checks that every file is there, with nothing
 # else beside it, with the right permissions and the right contents: the program, the launcher,
 # the desktop entry, the metainfo, the icons at each size and the sample question file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the installed launcher with a stand-in for the program beside it, which notes the
 # folder it was started in and its arguments: the launcher makes the user's folder, copies the
 # sample question file there only while there is none, starts the program there with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the installed AppStream metainfo: appstreamcli finds no issue in it (pedantic hints
 # aside), alone and together with the rest of the installed tree, and what it says agrees with
 # the desktop entry, the installed programs, the program's version and the README's screenshots.

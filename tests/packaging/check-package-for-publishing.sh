@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package as a distribution would before publishing it: lintian finds no error
 # and no warning in it, and only the informational tags listed below; the desktop entry and the
 # metainfo inside it pass their validators; its manual pages, one for every program in bin/,

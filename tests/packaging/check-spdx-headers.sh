@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file of the repository names its licence in an SPDX-License-Identifier line, as
 # tools/add-spdx-headers.sh writes it; the files that lack it are listed.
 source "$(dirname -- "$0")/common.sh"

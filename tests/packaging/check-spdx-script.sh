@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/add-spdx-headers.sh on a scratch repository of small files of every kind: it puts the
 # licence line in each file's comment syntax, after a shebang, a Python coding line or an XML
 # declaration, leaves alone the files that have it, that are not sources or that git does not

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the packaging tests, which source it: checks that are counted and reported, a
 # scratch folder that is removed at the end whatever happens, and an installation of the build
 # into a scratch root. CMake passes the folders, the application's identifier and the version in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Pascal program at the end of the theory text, taken out of the text exactly as it is shipped,
 # compiled with Free Pascal in its Turbo Pascal mode and run. Its output must agree with a root and
 # a step count computed here independently, and with what the text says the program prints.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Russian words of the course texts and of the sample question file, checked with hunspell's
 # Russian dictionary. Latin words (formulas, the Pascal listing) are not Russian and are skipped.
 # The few words the dictionary does not know are listed below with the reason they stay.
