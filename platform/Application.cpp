@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QString>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -313,7 +316,19 @@ void TApplication::ShowException(const std::string& message)
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A short message still gets a box wide enough for its title, as desktop message boxes have.
-    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 180px; }"));
+    // The room is a spacer in the message's cell of the box's grid, not a minimum width of the
+    // message itself: a fixed minimum width would stand in for the width the text needs, and a
+    // longer message would be cut off at it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            const int index = grid->indexOf(label);
+            if (index >= 0) {
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                grid->addItem(new QSpacerItem(180, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), row, column);
+            }
+        }
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     all.Restore();

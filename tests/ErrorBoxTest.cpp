@@ -3,6 +3,7 @@
 #include "tests/WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -120,4 +121,42 @@ TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExcept
     }
     EXPECT_FALSE(Form1->Enabled());
     Form1->SetEnabled(true);
+}
+
+// The box is as wide as its message needs: a short message still gets room for the box's title,
+// a longer one is shown on one line whole, and one too long for a line is wrapped and shown whole.
+TEST_F(ProgramWindows, TheErrorBoxShowsEveryMessageWhole)
+{
+    Application->OnException = nullptr;
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    std::string longMessage;
+    for (int i = 0; i < 30; ++i)
+        longMessage += "Строка " + std::to_string(i) + " длинного сообщения ";
+    const std::vector<std::string> messages = { "File not found", "Form2.form(123): unknown class TSpeedButton",
+        longMessage };
+    for (const std::string& message : messages) {
+        SCOPED_TRACE(message);
+        int labelWidth = 0, textWidth = 0, labelHeight = 0, textHeight = 0;
+        BoxAnswerer answerer([&](QMessageBox* box) {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                const QRect area = label->contentsRect();
+                labelWidth = area.width();
+                labelHeight = area.height();
+                // The room the text needs at the width it has: all of it on one line unless the
+                // label wraps it.
+                const QRect needed = label->fontMetrics().boundingRect(area.adjusted(0, 0, 0, 100000),
+                    Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+                textWidth = needed.width();
+                textHeight = needed.height();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        Application->HandleException(std::make_exception_ptr(Exception(message)));
+        ASSERT_TRUE(answerer.Answered());
+        EXPECT_GE(labelWidth, 180);
+        EXPECT_GE(labelWidth, textWidth);
+        EXPECT_GE(labelHeight, textHeight);
+    }
 }

@@ -23,14 +23,14 @@ QWindow* WindowOf(TForm* form)
 
 // Answers every error box that opens while it lives, noting the window that each box belonged
 // to (its transient parent) and whether it was modal to the whole program.
-class BoxAnswerer {
+class OwnerRecorder {
 public:
     struct Box {
         QWindow* owner;
         bool applicationModal;
     };
 
-    BoxAnswerer()
+    OwnerRecorder()
     {
         Application->OnException = nullptr;
         m_timer = std::make_unique<QTimer>();
@@ -133,7 +133,7 @@ TEST_F(ProgramWindows, EveryErrorBoxBelongsToTheFormThatIsActiveWhenItOpens)
 {
     Form1->Show();
     ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
-    BoxAnswerer answerer;
+    OwnerRecorder answerer;
 
     // An error while only the main window is on screen.
     Form1->Button2->OnClick = [] { throw Exception("main"); };
@@ -166,7 +166,7 @@ TEST_F(ProgramWindows, EveryErrorBoxBelongsToTheFormThatIsActiveWhenItOpens)
 
 TEST_F(ProgramWindows, AnErrorBoxWhileNoWindowIsOnScreenBelongsToNoWindow)
 {
-    BoxAnswerer answerer;
+    OwnerRecorder answerer;
     Application->ShowException("nothing on screen");
     ASSERT_EQ(answerer.boxes.size(), 1u);
     EXPECT_EQ(answerer.boxes[0].owner, nullptr);
@@ -176,7 +176,7 @@ TEST_F(ProgramWindows, WhileAnotherProgramHasTheFocusAnErrorBoxBelongsToTheModal
 {
     Form1->Show();
     ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
-    BoxAnswerer answerer;
+    OwnerRecorder answerer;
     // No window of the program is active, as when the user has gone to another program.
     QApplication::setActiveWindow(nullptr);
     ASSERT_EQ(Application->ActiveForm(), nullptr);

@@ -12,6 +12,8 @@
 
 namespace tests {
 
+const std::vector<int> AnswerKey = { 1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3 };
+
 std::vector<Question> NumberedQuestions(const std::vector<int>& key)
 {
     std::vector<Question> questions;
