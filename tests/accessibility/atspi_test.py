@@ -569,6 +569,10 @@ class Run:
             raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
         log("'Выход' ended the program with status 0")
 
+    def printed(self):
+        """What the run's processes printed, as titled texts for a failure's report."""
+        return [("The program printed", self.program_output())]
+
     def program_output(self):
         if self.app_output is None:
             return ""
@@ -590,20 +594,24 @@ class Run:
             shutil.rmtree(self.scratch, ignore_errors=True)
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(f"usage: {argv[0]} PROGRAM SAMPLE_FOLDER", file=sys.stderr)
+def run_test(argv, arguments, variables, launcher, make_run, total_timeout, passed):
+    """The whole of a test's main: checks the command line and the environment that the launcher
+    script provides, runs the test under an alarm of total_timeout seconds, and always cleans up,
+    also after a failure or a signal. What the run printed is shown when it fails."""
+    global TOTAL_TIMEOUT
+    if len(argv) != len(arguments) + 1:
+        print(f"usage: {argv[0]} {' '.join(arguments)}", file=sys.stderr)
         return 2
-    for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+    for variable in variables:
         if not os.environ.get(variable):
-            print(f"FAIL: {variable} is not set: start this test through run-atspi-test.sh, which provides "
-                  "an X server and a session bus", flush=True)
+            print(f"FAIL: {variable} is not set: start this test through {launcher}", flush=True)
             return 1
+    TOTAL_TIMEOUT = total_timeout
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
         signal.signal(signum, raise_on_signal)
     signal.alarm(TOTAL_TIMEOUT)
 
-    run = Run(argv[1], argv[2])
+    run = make_run(*argv[1:])
     failure = None
     try:
         run.run()
@@ -616,15 +624,22 @@ def main(argv):
         signal.alarm(0)
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(signum, signal.SIG_IGN)
-        output = run.program_output()
+        printed = run.printed()
         run.cleanup()
     if failure is not None:
         print(f"FAIL: {failure}", flush=True)
-        if output:
-            print("The program printed:\n" + output, flush=True)
+        for title, text in printed:
+            if text:
+                print(f"{title}:\n{text}", flush=True)
         return 1
-    print("PASS: the whole test was taken through the accessibility bus", flush=True)
+    print(f"PASS: {passed}", flush=True)
     return 0
+
+
+def main(argv):
+    return run_test(argv, ["PROGRAM", "SAMPLE_FOLDER"], ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"),
+                    "run-atspi-test.sh, which provides an X server and a session bus", Run, TOTAL_TIMEOUT,
+                    "the whole test was taken through the accessibility bus")
 
 
 if __name__ == "__main__":

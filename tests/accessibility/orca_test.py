@@ -17,12 +17,10 @@ ended by its id when the test ends, whether it passed or not.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_test  # noqa: E402  (the helpers of the AT-SPI test: processes, buses, question file)
@@ -60,12 +58,6 @@ _handler = _FlushedHandler({path!r}, encoding="utf-8")
 _handler.setFormatter(logging.Formatter("%(message)s"))
 logging.getLogger("speech").addHandler(_handler)
 '''
-
-
-def raise_on_signal(signum, _frame):
-    if signum == signal.SIGALRM:
-        raise TestFailure(f"the whole test took longer than {TOTAL_TIMEOUT} s")
-    raise TestFailure(f"the test was stopped by signal {signum}")
 
 
 class SpeechLog:
@@ -249,6 +241,9 @@ class OrcaRun(atspi_test.Run):
             self.orca_output.close()
         super().cleanup()
 
+    def printed(self):
+        return super().printed() + [("Orca printed (the end)", self.orca_printed())]
+
     def orca_printed(self):
         if self.orca_output is None:
             return ""
@@ -408,41 +403,10 @@ class OrcaRun(atspi_test.Run):
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(f"usage: {argv[0]} PROGRAM SAMPLE_FOLDER SCRATCH_FOLDER", file=sys.stderr)
-        return 2
-    for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
-        if not os.environ.get(variable):
-            print(f"FAIL: {variable} is not set: start this test through run-orca-test.sh", flush=True)
-            return 1
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, raise_on_signal)
-    signal.alarm(TOTAL_TIMEOUT)
-
-    run = OrcaRun(argv[1], argv[2], argv[3])
-    failure = None
-    try:
-        run.run()
-    except TestFailure as error:
-        failure = str(error)
-    except Exception:  # An unexpected error fails the test with its traceback.
-        failure = "unexpected error:\n" + traceback.format_exc()
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
-        output = run.program_output()
-        orca_output = run.orca_printed()
-        run.cleanup()
-    if failure is not None:
-        print(f"FAIL: {failure}", flush=True)
-        if output:
-            print("The program printed:\n" + output, flush=True)
-        if orca_output:
-            print("Orca printed (the end):\n" + orca_output, flush=True)
-        return 1
-    print("PASS: the whole course was taken by ear with Orca", flush=True)
-    return 0
+    return atspi_test.run_test(argv, ["PROGRAM", "SAMPLE_FOLDER", "SCRATCH_FOLDER"],
+                               ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"),
+                               "run-orca-test.sh", OrcaRun, TOTAL_TIMEOUT,
+                               "the whole course was taken by ear with Orca")
 
 
 if __name__ == "__main__":

@@ -13,11 +13,9 @@ was given its owner's toplevel with set_parent, and the main window's none.
 
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
 
@@ -25,7 +23,7 @@ import atspi_test  # noqa: E402  (the shared AT-SPI helpers, found through the p
 from atspi_test import (  # noqa: E402
     MAIN_BUTTONS, MAIN_TITLE, QUESTION_FILE, QUESTIONS_PER_TEST, RIGHT_ANSWERS_GIVEN, STEP_TIMEOUT,
     TestFailure, describe, enabled, first, grade_for, has_state, log, named, of_role, press,
-    raise_on_signal, read_questions, select, shown, windows)
+    read_questions, select, shown, windows)
 
 # The whole test, well inside the 150 s that ctest gives it.
 TOTAL_TIMEOUT = 130
@@ -111,6 +109,9 @@ class WaylandRun(atspi_test.Run):
         log(f"started {self.program} (pid {self.app_process.pid}) on Wayland display "
             f"{os.environ.get('WAYLAND_DISPLAY')} in {self.folder}")
         return os.path.join(self.folder, QUESTION_FILE)
+
+    def printed(self):
+        return [("The program printed", self.program_output() + self.program_errors())]
 
     def program_errors(self):
         """What the program wrote to its standard error stream besides the protocol trace."""
@@ -280,38 +281,10 @@ class WaylandRun(atspi_test.Run):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(f"usage: {argv[0]} PROGRAM SAMPLE_FOLDER", file=sys.stderr)
-        return 2
-    for variable in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-        if not os.environ.get(variable):
-            print(f"FAIL: {variable} is not set: start this test through run-wayland-test.sh", flush=True)
-            return 1
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
-        signal.signal(signum, raise_on_signal)
-    atspi_test.TOTAL_TIMEOUT = TOTAL_TIMEOUT
-    signal.alarm(TOTAL_TIMEOUT)
-    run = WaylandRun(argv[1], argv[2])
-    failure = None
-    try:
-        run.run()
-    except TestFailure as error:
-        failure = str(error)
-    except Exception:  # An unexpected error fails the test with its traceback.
-        failure = "unexpected error:\n" + traceback.format_exc()
-    finally:
-        signal.alarm(0)
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_IGN)
-        output = run.program_output() + run.program_errors()
-        run.cleanup()
-    if failure is not None:
-        print(f"FAIL: {failure}", flush=True)
-        if output:
-            print("The program printed:\n" + output, flush=True)
-        return 1
-    print("PASS: the whole program was used on Wayland, and its windows name their owners", flush=True)
-    return 0
+    return atspi_test.run_test(argv, ["PROGRAM", "SAMPLE_FOLDER"],
+                               ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"),
+                               "run-wayland-test.sh", WaylandRun, TOTAL_TIMEOUT,
+                               "the whole program was used on Wayland, and its windows name their owners")
 
 
 if __name__ == "__main__":
