@@ -366,11 +366,14 @@ TEST_F(CheckerCommand, AFileThatCannotBeReadGivesStatus2AndTheReason)
 
 TEST_F(CheckerCommand, AFileWithoutReadPermissionGivesStatus2)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     const std::string path = Write("closed.txt", SampleBytes());
     ::chmod(path.c_str(), 0);
-    const CheckerRun run = RunChecker({ "closed.txt" }, folder.Path());
+    // The superuser reads every file: run as root, the test runs the checker as nobody, who may
+    // enter the folder but not read the file.
+    const bool asNobody = ::geteuid() == 0;
+    if (asNobody)
+        ::chmod(folder.Path().c_str(), 0755);
+    const CheckerRun run = RunChecker({ "closed.txt" }, folder.Path(), asNobody);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "pascal-loops-check: closed.txt: нет прав на чтение файла\n");
 }

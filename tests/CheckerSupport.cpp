@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <sstream>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ std::string ReadAll(const std::string& path)
 
 }
 
-CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder)
+CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder, bool asNobody)
 {
     CheckerRun run;
     char outPattern[] = "/tmp/checker-out-XXXXXX";
@@ -45,6 +46,9 @@ CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::stri
     if (pid == 0) {
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);
+        // The user and group nobody have the number 65534 on Debian.
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
         // A plain terminal: no display, whatever platform the tests themselves use.

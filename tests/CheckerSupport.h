@@ -16,7 +16,9 @@ struct CheckerRun {
 
 // Runs build/pascal-loops-check with the arguments in `folder`, without a display, and waits
 // at most a minute for it; a checker that takes longer is killed and reported as status -1.
-CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder);
+// With asNobody, a test run by the superuser runs the checker as the user nobody, for whom file
+// permissions hold.
+CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder, bool asNobody = false);
 
 // The sample question file's bytes, Windows-1251 with CR LF line ends.
 std::string SampleBytes();
