@@ -208,6 +208,7 @@ void TApplication::Initialize()
 void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)
 {
     m_forms.reserve(m_forms.size() + 1);
+    form->SetHost(this);
     if (!m_mainForm)
         m_mainForm = form.get();
     m_forms.push_back({ std::move(form), std::move(clearReference) });
@@ -310,7 +311,7 @@ void TApplication::ShowException(const std::string& message)
     TForm* previouslyActive = ActiveForm();
     // The box belongs to the active form, whose window is its transient parent.
     TForm* ownerForm = OwnerForm();
-    DisabledWindows all(nullptr);
+    DisabledWindows all(Forms(), nullptr);
     QWidget* owner = ownerForm ? ownerForm->Widget() : nullptr;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);

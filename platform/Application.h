@@ -24,7 +24,7 @@ std::string WithFullStop(const std::string& message);
 
 // The application object: it creates the windows, runs the event loop and shows the standard
 // error box for every exception that no handler catches.
-class TApplication {
+class TApplication : public FormHost {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication();
@@ -56,19 +56,19 @@ public:
     // destroyed.
     void Run();
     // Asks the event loop to stop, which ends Run.
-    void Terminate();
-    bool Terminated() const { return m_terminated; }
+    void Terminate() override;
+    bool Terminated() const override { return m_terminated; }
     // Destroys every form, the last created first.
     void DestroyForms();
 
-    TForm* MainForm() const { return m_mainForm; }
-    std::vector<TForm*> Forms() const;
+    TForm* MainForm() const override { return m_mainForm; }
+    std::vector<TForm*> Forms() const override;
     // The form whose window is active, if any.
-    TForm* ActiveForm() const;
+    TForm* ActiveForm() const override;
     // The form that a window opening now belongs to: the active form; when no window of the
     // program is active (another program has the focus), the modal form on screen, or else the
     // main window if it is on screen. The given form itself is never its own owner.
-    TForm* OwnerForm(const TForm* opening = nullptr) const;
+    TForm* OwnerForm(const TForm* opening = nullptr) const override;
     const std::string& Title() const { return m_title; }
 
     // Takes an exception that ended the program, one that escaped the building of a window at
@@ -85,7 +85,7 @@ public:
 
     // Minimizing any window of the program minimizes the whole program, and restoring one
     // restores them all.
-    void FormWindowStateChanged(TForm* form);
+    void FormWindowStateChanged(TForm* form) override;
 
 private:
     void AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference);

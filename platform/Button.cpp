@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Button.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
@@ -79,11 +80,11 @@ void TButton::Click()
 
 void TButton::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "Default")
-        SetDefault(value.AsBool());
-    else
+    static const PropertySetter<TButton> properties[] = {
+        { "Caption", [](TButton& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
+        { "Default", [](TButton& c, const DefinitionValue& v) { c.SetDefault(v.AsBool()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 

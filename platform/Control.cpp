@@ -3,6 +3,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
+#include "platform/PropertyTable.h"
 #include "platform/Dispatch.h"
 #include "platform/Encoding.h"
 #include "platform/Form.h"
@@ -175,71 +176,95 @@ void TControl::UnknownProperty(const std::string& name) const
 
 void TControl::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Left") {
-        m_widget->move(value.AsInt(), m_widget->y());
-    } else if (name == "Top") {
-        m_widget->move(m_widget->x(), value.AsInt());
-    } else if (name == "Width") {
-        m_widget->resize(value.AsInt(), m_widget->height());
-    } else if (name == "Height") {
-        m_widget->resize(m_widget->width(), value.AsInt());
-    } else if (name == "Enabled") {
-        SetEnabled(value.AsBool());
-    } else if (name == "Visible") {
-        SetVisible(value.AsBool());
-    } else if (name == "TabStop") {
-        SetTabStop(value.AsBool());
-    } else if (name == "TabOrder") {
-        // The tab order follows the order of the definition; the number is only checked.
-        value.AsInt();
-    } else if (name == "Align") {
-        const std::string& align = value.AsIdentifier();
-        if (align == "alClient")
-            m_align = TAlign::alClient;
-        else if (align == "alNone")
-            m_align = TAlign::alNone;
-        else
-            value.Fail("unknown alignment " + align);
-    } else if (name == "ParentFont") {
-        m_parentFont = value.AsBool();
-    } else if (name == "Font.Name") {
-        m_font.Name = value.AsString();
-        m_parentFont = false;
-    } else if (name == "Font.Height") {
-        int height = value.AsInt();
-        if (height >= 0)
-            value.Fail("Font.Height must be negative: the character height in pixels");
-        if (height < -kMaxFontPixels)
-            value.Fail("Font.Height " + std::to_string(height) + " is too large: a character is at most "
-                + std::to_string(kMaxFontPixels) + " pixels high");
-        m_font.Height = height;
-        m_parentFont = false;
-    } else if (name == "Font.Style") {
-        m_font.Bold = m_font.Italic = m_font.Underline = false;
-        for (const std::string& style : value.AsSet()) {
-            if (style == "fsBold")
-                m_font.Bold = true;
-            else if (style == "fsItalic")
-                m_font.Italic = true;
-            else if (style == "fsUnderline")
-                m_font.Underline = true;
-            else
-                value.Fail("unknown font style " + style);
-        }
-        m_parentFont = false;
-    } else if (name == "Font.Charset") {
-        const std::string& charset = value.AsIdentifier();
-        if (charset != "DEFAULT_CHARSET" && charset != "RUSSIAN_CHARSET" && charset != "ANSI_CHARSET")
-            value.Fail("unknown character set " + charset);
-        m_font.Charset = charset;
-        m_parentFont = false;
-    } else if (name == "Font.Color") {
-        if (!ColorFromName(value.AsIdentifier(), m_font.Color))
-            value.Fail("unknown colour " + value.text);
-        m_parentFont = false;
-    } else {
+    static const EnumName<TAlign> aligns[] = {
+        { "alNone", TAlign::alNone },
+        { "alClient", TAlign::alClient },
+    };
+    static const EnumName<bool TFont::*> fontStyles[] = {
+        { "fsBold", &TFont::Bold },
+        { "fsItalic", &TFont::Italic },
+        { "fsUnderline", &TFont::Underline },
+    };
+    static const EnumName<const char*> charsets[] = {
+        { "DEFAULT_CHARSET", "DEFAULT_CHARSET" },
+        { "RUSSIAN_CHARSET", "RUSSIAN_CHARSET" },
+        { "ANSI_CHARSET", "ANSI_CHARSET" },
+    };
+    static const PropertySetter<TControl> properties[] = {
+        { "Left", [](TControl& c, const DefinitionValue& v) { c.m_widget->move(v.AsInt(), c.m_widget->y()); } },
+        { "Top", [](TControl& c, const DefinitionValue& v) { c.m_widget->move(c.m_widget->x(), v.AsInt()); } },
+        { "Width", [](TControl& c, const DefinitionValue& v) { c.m_widget->resize(v.AsInt(), c.m_widget->height()); } },
+        { "Height", [](TControl& c, const DefinitionValue& v) { c.m_widget->resize(c.m_widget->width(), v.AsInt()); } },
+        { "Enabled", [](TControl& c, const DefinitionValue& v) { c.SetEnabled(v.AsBool()); } },
+        { "Visible", [](TControl& c, const DefinitionValue& v) { c.SetVisible(v.AsBool()); } },
+        { "TabStop", [](TControl& c, const DefinitionValue& v) { c.SetTabStop(v.AsBool()); } },
+        { "TabOrder", [](TControl& c, const DefinitionValue& v) { c.CheckTabOrder(v); } },
+        { "Align", [](TControl& c, const DefinitionValue& v) { c.m_align = EnumValue(aligns, v.AsIdentifier(), v, "alignment"); } },
+        { "ParentFont", [](TControl& c, const DefinitionValue& v) { c.m_parentFont = v.AsBool(); } },
+        { "Font.Name",
+            [](TControl& c, const DefinitionValue& v) {
+                c.m_font.Name = v.AsString();
+                c.m_parentFont = false;
+            } },
+        { "Font.Height",
+            [](TControl& c, const DefinitionValue& v) {
+                int height = v.AsInt();
+                if (height >= 0)
+                    v.Fail("Font.Height must be negative: the character height in pixels");
+                if (height < -kMaxFontPixels)
+                    v.Fail("Font.Height " + std::to_string(height) + " is too large: a character is at most "
+                        + std::to_string(kMaxFontPixels) + " pixels high");
+                c.m_font.Height = height;
+                c.m_parentFont = false;
+            } },
+        { "Font.Style",
+            [](TControl& c, const DefinitionValue& v) {
+                c.m_font.Bold = c.m_font.Italic = c.m_font.Underline = false;
+                for (const std::string& style : v.AsSet())
+                    c.m_font.*EnumValue(fontStyles, style, v, "font style") = true;
+                c.m_parentFont = false;
+            } },
+        { "Font.Charset",
+            [](TControl& c, const DefinitionValue& v) {
+                c.m_font.Charset = EnumValue(charsets, v.AsIdentifier(), v, "character set");
+                c.m_parentFont = false;
+            } },
+        { "Font.Color",
+            [](TControl& c, const DefinitionValue& v) {
+                TColor color;
+                if (!ColorFromName(v.AsIdentifier(), color))
+                    v.Fail("unknown colour " + v.text);
+                // The system's window text colour is the palette's own; black and white are set on
+                // the widget. No other colour is drawn, so no other is taken.
+                if (color != TColor::clWindowText && color != TColor::clBlack && color != TColor::clWhite)
+                    v.Fail("Font.Color " + v.text + " cannot be shown: a font is clWindowText, clBlack or clWhite");
+                c.m_font.Color = color;
+                c.m_parentFont = false;
+            } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         UnknownProperty(name);
+}
+
+void TControl::CheckTabOrder(const DefinitionValue& value)
+{
+    // The tab order follows the order of the definition: among the children of one parent that
+    // name their TabOrder, the first is 0, the next 1, and so on. A number that says otherwise
+    // would not be what the window does, so it is refused.
+    int order = value.AsInt();
+    int expected = 0;
+    if (m_parent) {
+        for (const TControl* sibling : m_parent->m_children) {
+            if (sibling == this)
+                break;
+            if (sibling->m_tabOrder >= 0)
+                ++expected;
+        }
     }
+    if (order != expected)
+        value.Fail("TabOrder " + std::to_string(order) + " disagrees with the order of the definition, which makes it "
+            + std::to_string(expected));
+    m_tabOrder = order;
 }
 
 void TControl::SetEvent(const std::string& name, std::function<void()>)

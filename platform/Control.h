@@ -92,6 +92,8 @@ protected:
     // Lays out the children that fill the client area; called when the widget is resized.
     void AlignControls();
     [[noreturn]] void UnknownProperty(const std::string& name) const;
+    // Accepts a TabOrder only where it agrees with the order of the definition.
+    void CheckTabOrder(const DefinitionValue& value);
 
 private:
     friend class TForm;
@@ -101,6 +103,8 @@ private:
     std::vector<TControl*> m_children;
     TFont m_font;
     bool m_parentFont = true;
+    // The TabOrder that the definition gave, or -1 for none.
+    int m_tabOrder = -1;
     bool m_visible = true;
     TAlign m_align = TAlign::alNone;
     class AlignWatcher;

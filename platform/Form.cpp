@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Form.h"
 
-#include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
@@ -10,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/Memo.h"
 #include "platform/PageControl.h"
+#include "platform/PropertyTable.h"
 #include "platform/RadioButton.h"
 
 #include <QAccessibleWidget>
@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string_view>
 
 namespace platform {
 
@@ -186,11 +187,8 @@ void TForm::Hide()
     Widget()->hide();
 }
 
-DisabledWindows::DisabledWindows(const TForm* except)
+DisabledWindows::DisabledWindows(const std::vector<TForm*>& forms, const TForm* except)
 {
-    if (!Application)
-        return;
-    const std::vector<TForm*> forms = Application->Forms();
     m_disabled.reserve(forms.size());
     for (TForm* form : forms) {
         if (form != except && form->Enabled()) {
@@ -211,10 +209,10 @@ int TForm::ShowModal()
 {
     if (m_modal || Showing())
         throw Exception("Cannot make a visible window modal");
-    TForm* previouslyActive = Application->ActiveForm();
-    TForm* owner = Application->OwnerForm(this);
+    TForm* previouslyActive = m_host ? m_host->ActiveForm() : nullptr;
+    TForm* owner = m_host ? m_host->OwnerForm(this) : nullptr;
     // Every other window is disabled for as long as this one is shown.
-    DisabledWindows others(this);
+    DisabledWindows others(m_host ? m_host->Forms() : std::vector<TForm*>{}, this);
     m_modal = true;
     m_modalResult = mrNone;
     // The show handler runs before the window is on screen; whatever it raises is shown in the
@@ -226,7 +224,7 @@ int TForm::ShowModal()
     AttachToOwner(owner);
     Widget()->setWindowModality(Qt::ApplicationModal);
     ShowAndActivate();
-    if (m_modalResult == mrNone && !Application->Terminated()) {
+    if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
         QEventLoop loop;
         m_modalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);
@@ -268,8 +266,8 @@ void TForm::Close()
         return;
     }
     Hide();
-    if (Application->MainForm() == this)
-        Application->Terminate();
+    if (m_host && m_host->MainForm() == this)
+        m_host->Terminate();
 }
 
 TButton* TForm::DefaultButton() const
@@ -312,7 +310,8 @@ void TForm::KeyPressed(int key, bool shift, bool control, bool alt, bool& handle
 
 void TForm::WindowStateChanged()
 {
-    Application->FormWindowStateChanged(this);
+    if (m_host)
+        m_host->FormWindowStateChanged(this);
 }
 
 void TForm::ApplyWindowFlags()
@@ -331,53 +330,51 @@ void TForm::ApplyWindowFlags()
 
 void TForm::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption") {
-        SetCaption(value.AsString());
-    } else if (name == "ClientWidth") {
-        Widget()->resize(value.AsInt(), Widget()->height());
-    } else if (name == "ClientHeight") {
-        Widget()->resize(Widget()->width(), value.AsInt());
-    } else if (name == "Color") {
-        TColor color;
-        if (!ColorFromName(value.AsIdentifier(), color))
-            value.Fail("unknown colour " + value.text);
-        // The window is painted in the system's button-face colour, as dialog windows are.
-        if (color == TColor::clBtnFace) {
-            QPalette palette = Widget()->palette();
-            palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-            Widget()->setPalette(palette);
-        }
-    } else if (name == "BorderStyle") {
-        const std::string& style = value.AsIdentifier();
-        if (style == "bsSingle")
-            m_borderStyle = TFormBorderStyle::bsSingle;
-        else if (style == "bsSizeable")
-            m_borderStyle = TFormBorderStyle::bsSizeable;
-        else
-            value.Fail("unknown border style " + style);
-    } else if (name == "BorderIcons") {
-        m_systemMenu = m_minimizeBox = m_maximizeBox = false;
-        for (const std::string& icon : value.AsSet()) {
-            if (icon == "biSystemMenu")
-                m_systemMenu = true;
-            else if (icon == "biMinimize")
-                m_minimizeBox = true;
-            else if (icon == "biMaximize")
-                m_maximizeBox = true;
-            else
-                value.Fail("unknown border icon " + icon);
-        }
-    } else if (name == "Position") {
-        const std::string& position = value.AsIdentifier();
-        if (position == "poDesktopCenter")
-            m_position = TPosition::poDesktopCenter;
-        else if (position == "poDesigned")
-            m_position = TPosition::poDesigned;
-        else
-            value.Fail("unknown position " + position);
-    } else {
+    static const EnumName<TFormBorderStyle> borderStyles[] = {
+        { "bsSizeable", TFormBorderStyle::bsSizeable },
+        { "bsSingle", TFormBorderStyle::bsSingle },
+    };
+    static const EnumName<bool TForm::*> borderIcons[] = {
+        { "biSystemMenu", &TForm::m_systemMenu },
+        { "biMinimize", &TForm::m_minimizeBox },
+        { "biMaximize", &TForm::m_maximizeBox },
+    };
+    static const EnumName<TPosition> positions[] = {
+        { "poDesigned", TPosition::poDesigned },
+        { "poDesktopCenter", TPosition::poDesktopCenter },
+    };
+    static const PropertySetter<TForm> properties[] = {
+        { "Caption", [](TForm& f, const DefinitionValue& v) { f.SetCaption(v.AsString()); } },
+        { "ClientWidth", [](TForm& f, const DefinitionValue& v) { f.Widget()->resize(v.AsInt(), f.Widget()->height()); } },
+        { "ClientHeight", [](TForm& f, const DefinitionValue& v) { f.Widget()->resize(f.Widget()->width(), v.AsInt()); } },
+        { "Color",
+            [](TForm& f, const DefinitionValue& v) {
+                TColor color;
+                if (!ColorFromName(v.AsIdentifier(), color))
+                    v.Fail("unknown colour " + v.text);
+                // The window is painted in the system's button-face colour, as dialog windows
+                // are; no other colour is drawn, so no other is taken.
+                if (color != TColor::clBtnFace)
+                    v.Fail("Color " + v.text + " cannot be shown: a form is clBtnFace");
+                QPalette palette = f.Widget()->palette();
+                palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+                f.Widget()->setPalette(palette);
+            } },
+        { "BorderStyle",
+            [](TForm& f, const DefinitionValue& v) {
+                f.m_borderStyle = EnumValue(borderStyles, v.AsIdentifier(), v, "border style");
+            } },
+        { "BorderIcons",
+            [](TForm& f, const DefinitionValue& v) {
+                f.m_systemMenu = f.m_minimizeBox = f.m_maximizeBox = false;
+                for (const std::string& icon : v.AsSet())
+                    f.*EnumValue(borderIcons, icon, v, "border icon") = true;
+            } },
+        { "Position",
+            [](TForm& f, const DefinitionValue& v) { f.m_position = EnumValue(positions, v.AsIdentifier(), v, "position"); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
-    }
 }
 
 void TForm::SetEvent(const std::string& name, std::function<void()> handler)
@@ -392,24 +389,33 @@ void TForm::SetEvent(const std::string& name, std::function<void()> handler)
 
 namespace {
 
+template<class T>
+std::unique_ptr<TControl> Make()
+{
+    return std::make_unique<T>();
+}
+
+// The classes that a definition can name for a control, one row each.
+const struct {
+    std::string_view className;
+    std::unique_ptr<TControl> (*create)();
+} controlClasses[] = {
+    { "TButton", &Make<TButton> },
+    { "TRadioButton", &Make<TRadioButton> },
+    { "TLabel", &Make<TLabel> },
+    { "TGroupBox", &Make<TGroupBox> },
+    { "TPageControl", &Make<TPageControl> },
+    { "TTabSheet", &Make<TTabSheet> },
+    { "TMemo", &Make<TMemo> },
+    { "TImage", &Make<TImage> },
+};
+
 std::unique_ptr<TControl> CreateControl(const std::string& className)
 {
-    if (className == "TButton")
-        return std::make_unique<TButton>();
-    if (className == "TRadioButton")
-        return std::make_unique<TRadioButton>();
-    if (className == "TLabel")
-        return std::make_unique<TLabel>();
-    if (className == "TGroupBox")
-        return std::make_unique<TGroupBox>();
-    if (className == "TPageControl")
-        return std::make_unique<TPageControl>();
-    if (className == "TTabSheet")
-        return std::make_unique<TTabSheet>();
-    if (className == "TMemo")
-        return std::make_unique<TMemo>();
-    if (className == "TImage")
-        return std::make_unique<TImage>();
+    for (const auto& entry : controlClasses) {
+        if (entry.className == className)
+            return entry.create();
+    }
     return nullptr;
 }
 

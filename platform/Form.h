@@ -3,6 +3,7 @@
 
 #include "platform/Control.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,7 @@ TPoint CentreOnDesktop(const TRect& desktop, int width, int height);
 // also when an exception leaves the scope in between. A form that was disabled before is left so.
 class DisabledWindows {
 public:
-    explicit DisabledWindows(const class TForm* except);
+    DisabledWindows(const std::vector<class TForm*>& forms, const class TForm* except);
     ~DisabledWindows() { Restore(); }
     DisabledWindows(const DisabledWindows&) = delete;
     DisabledWindows& operator=(const DisabledWindows&) = delete;
@@ -59,6 +60,28 @@ public:
 
 private:
     std::vector<class TForm*> m_disabled;
+};
+
+// What a form needs of the application that made it. The application hands itself to every form
+// it records, so that a form reaches the other windows and the event loop through this interface
+// and never through a global; a form that no application recorded (one built by a test of the
+// reader) has no host and behaves as the only window of a program without an event loop.
+class FormHost {
+public:
+    virtual std::vector<TForm*> Forms() const = 0;
+    // The form whose window is active, if any.
+    virtual TForm* ActiveForm() const = 0;
+    // The form that a window opening now belongs to.
+    virtual TForm* OwnerForm(const TForm* opening) const = 0;
+    virtual TForm* MainForm() const = 0;
+    virtual bool Terminated() const = 0;
+    // Asks the event loop to stop.
+    virtual void Terminate() = 0;
+    // Minimizing or restoring one window minimizes or restores the whole program.
+    virtual void FormWindowStateChanged(TForm* form) = 0;
+
+protected:
+    ~FormHost() = default;
 };
 
 // A window built from its definition. The form owns every control on it. Its close box, system
@@ -112,6 +135,10 @@ public:
     using Handlers = std::vector<std::pair<std::string, std::function<void()>>>;
     void ApplyDefinition(const std::string& text, const std::string& file, const Handlers& handlers);
 
+    // The application that recorded this form, or none.
+    FormHost* Host() const { return m_host; }
+    void SetHost(FormHost* host) { m_host = host; }
+
 protected:
     explicit TForm(std::string className);
     // Builds the form from a definition compiled into the program, such as ":/Form1.form".
@@ -152,6 +179,7 @@ private:
     bool m_shownBefore = false;
     int m_modalResult = mrNone;
     QEventLoop* m_modalLoop = nullptr;
+    FormHost* m_host = nullptr;
 };
 
 }

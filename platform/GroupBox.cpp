@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/GroupBox.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
 
@@ -24,9 +25,10 @@ void TGroupBox::SetCaption(const std::string& caption)
 
 void TGroupBox::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else
+    static const PropertySetter<TGroupBox> properties[] = {
+        { "Caption", [](TGroupBox& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Image.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
@@ -97,17 +98,19 @@ void TImage::DecodeOnce()
 
 void TImage::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Picture.Resource") {
-        try {
-            LoadPicture(ReadResource(":/" + value.AsString(), value.file, value.line));
-        } catch (const EJPEG& error) {
-            value.Fail(error.Message());
-        }
-    } else if (name == "AutoSize") {
-        SetAutoSize(value.AsBool());
-    } else {
+    static const PropertySetter<TImage> properties[] = {
+        { "Picture.Resource",
+            [](TImage& c, const DefinitionValue& v) {
+                try {
+                    c.LoadPicture(ReadResource(":/" + v.AsString(), v.file, v.line));
+                } catch (const EJPEG& error) {
+                    v.Fail(error.Message());
+                }
+            } },
+        { "AutoSize", [](TImage& c, const DefinitionValue& v) { c.SetAutoSize(v.AsBool()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
-    }
 }
 
 }

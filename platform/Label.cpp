@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Label.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
@@ -74,13 +75,12 @@ void TLabel::AdjustSize()
 
 void TLabel::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "AutoSize")
-        m_autoSize = value.AsBool();
-    else if (name == "WordWrap")
-        static_cast<QLabel*>(Widget())->setWordWrap(value.AsBool());
-    else
+    static const PropertySetter<TLabel> properties[] = {
+        { "Caption", [](TLabel& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
+        { "AutoSize", [](TLabel& c, const DefinitionValue& v) { c.m_autoSize = v.AsBool(); } },
+        { "WordWrap", [](TLabel& c, const DefinitionValue& v) { static_cast<QLabel*>(c.Widget())->setWordWrap(v.AsBool()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Memo.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
 
@@ -150,31 +151,28 @@ void TMemo::SetWantTabs(bool wantTabs)
 
 void TMemo::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Lines.Resource") {
-        SetLines(SplitLines(ReadResource(":/" + value.AsString(), value.file, value.line)));
-    } else if (name == "ReadOnly") {
-        SetReadOnly(value.AsBool());
-    } else if (name == "ScrollBars") {
-        const std::string& style = value.AsIdentifier();
-        if (style == "ssNone")
-            SetScrollBars(TScrollStyle::ssNone);
-        else if (style == "ssVertical")
-            SetScrollBars(TScrollStyle::ssVertical);
-        else if (style == "ssHorizontal")
-            SetScrollBars(TScrollStyle::ssHorizontal);
-        else if (style == "ssBoth")
-            SetScrollBars(TScrollStyle::ssBoth);
-        else
-            value.Fail("unknown scroll bar style " + style);
-    } else if (name == "WordWrap") {
-        SetWordWrap(value.AsBool());
-    } else if (name == "WantReturns") {
-        SetWantReturns(value.AsBool());
-    } else if (name == "WantTabs") {
-        SetWantTabs(value.AsBool());
-    } else {
+    static const EnumName<TScrollStyle> scrollStyles[] = {
+        { "ssNone", TScrollStyle::ssNone },
+        { "ssVertical", TScrollStyle::ssVertical },
+        { "ssHorizontal", TScrollStyle::ssHorizontal },
+        { "ssBoth", TScrollStyle::ssBoth },
+    };
+    static const PropertySetter<TMemo> properties[] = {
+        { "Lines.Resource",
+            [](TMemo& c, const DefinitionValue& v) {
+                c.SetLines(SplitLines(ReadResource(":/" + v.AsString(), v.file, v.line)));
+            } },
+        { "ReadOnly", [](TMemo& c, const DefinitionValue& v) { c.SetReadOnly(v.AsBool()); } },
+        { "ScrollBars",
+            [](TMemo& c, const DefinitionValue& v) {
+                c.SetScrollBars(EnumValue(scrollStyles, v.AsIdentifier(), v, "scroll bar style"));
+            } },
+        { "WordWrap", [](TMemo& c, const DefinitionValue& v) { c.SetWordWrap(v.AsBool()); } },
+        { "WantReturns", [](TMemo& c, const DefinitionValue& v) { c.SetWantReturns(v.AsBool()); } },
+        { "WantTabs", [](TMemo& c, const DefinitionValue& v) { c.SetWantTabs(v.AsBool()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
-    }
 }
 
 void TMemo::Loaded()

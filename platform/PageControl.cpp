@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PageControl.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
@@ -34,9 +35,10 @@ void TTabSheet::SetCaption(const std::string& caption)
 
 void TTabSheet::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else
+    static const PropertySetter<TTabSheet> properties[] = {
+        { "Caption", [](TTabSheet& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 
@@ -87,9 +89,10 @@ void TPageControl::PlaceChild(TControl* child)
 
 void TPageControl::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "ActivePage")
-        m_activePageName = value.AsIdentifier();
-    else
+    static const PropertySetter<TPageControl> properties[] = {
+        { "ActivePage", [](TPageControl& c, const DefinitionValue& v) { c.m_activePageName = v.AsIdentifier(); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 

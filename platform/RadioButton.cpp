@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RadioButton.h"
+#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
 #include "platform/TextFit.h"
@@ -65,11 +66,11 @@ std::size_t TRadioButton::ShownCharacters() const
 
 void TRadioButton::SetProperty(const std::string& name, const DefinitionValue& value)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "Checked")
-        SetChecked(value.AsBool());
-    else
+    static const PropertySetter<TRadioButton> properties[] = {
+        { "Caption", [](TRadioButton& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
+        { "Checked", [](TRadioButton& c, const DefinitionValue& v) { c.SetChecked(v.AsBool()); } },
+    };
+    if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
 }
 

@@ -180,6 +180,26 @@ TEST(DefinitionReader, UnknownClassesPropertiesHandlersAndBadValuesAreErrorsWith
         { "object X: TTestForm\n  Font.Height = 11\nend\n",
             "Test.form(2): Font.Height must be negative: the character height in pixels" },
         { "object X: TTestForm\n  Font.Style = [fsBlink]\nend\n", "Test.form(2): unknown font style fsBlink" },
+        // Every name-to-value table refuses a name it does not hold.
+        { "object X: TTestForm\n  BorderStyle = bsDialog\nend\n", "Test.form(2): unknown border style bsDialog" },
+        { "object X: TTestForm\n  BorderIcons = [biSystemMenu, biHelp]\nend\n", "Test.form(2): unknown border icon biHelp" },
+        { "object X: TTestForm\n  Position = poScreenCenter\nend\n", "Test.form(2): unknown position poScreenCenter" },
+        { "object X: TTestForm\n  Align = alTop\nend\n", "Test.form(2): unknown alignment alTop" },
+        { "object X: TTestForm\n  Font.Charset = OEM_CHARSET\nend\n", "Test.form(2): unknown character set OEM_CHARSET" },
+        { "object X: TTestForm\n  Color = clRed\nend\n", "Test.form(2): unknown colour clRed" },
+        { "object X: TTestForm\n  Font.Color = clRed\nend\n", "Test.form(2): unknown colour clRed" },
+        { "object X: TTestForm\n  object M: TMemo\n    ScrollBars = ssAuto\n  end\nend\n",
+            "Test.form(3): unknown scroll bar style ssAuto" },
+        // A value that names something the windows would not show is refused, not taken silently.
+        { "object X: TTestForm\n  Color = clWindow\nend\n", "Test.form(2): Color clWindow cannot be shown: a form is clBtnFace" },
+        { "object X: TTestForm\n  object L: TLabel\n    Font.Color = clBtnText\n  end\nend\n",
+            "Test.form(3): Font.Color clBtnText cannot be shown: a font is clWindowText, clBlack or clWhite" },
+        { "object X: TTestForm\n  object A: TButton\n    TabOrder = 1\n  end\nend\n",
+            "Test.form(3): TabOrder 1 disagrees with the order of the definition, which makes it 0" },
+        { "object X: TTestForm\n  object A: TButton\n    TabOrder = 0\n  end\n  object B: TButton\n    TabOrder = 0\n  end\nend\n",
+            "Test.form(6): TabOrder 0 disagrees with the order of the definition, which makes it 1" },
+        { "object X: TTestForm\n  object A: TButton\n    TabOrder = -1\n  end\nend\n",
+            "Test.form(3): TabOrder -1 disagrees with the order of the definition, which makes it 0" },
         { "object X: TTestForm\n  object A: TButton\n  end\n  object A: TLabel\n  end\nend\n",
             "Test.form(4): the name A is used twice" },
         { "object X: TTestForm\n  object P: TPageControl\n    object B: TButton\n    end\n  end\nend\n",
@@ -227,6 +247,45 @@ public:
     TButton* Ok = nullptr;
 };
 
+}
+
+TEST(DefinitionReader, NamedValuesAreAppliedAndTabOrdersThatFollowTheDefinitionAreTaken)
+{
+    TTestForm form;
+    form.ApplyDefinition("object F: TTestForm\n"
+                         "  BorderStyle = bsSingle\n"
+                         "  Position = poDesktopCenter\n"
+                         "  Color = clBtnFace\n"
+                         "  object G: TGroupBox\n"
+                         "    TabOrder = 0\n"
+                         "    object A: TButton\n"
+                         "      TabOrder = 0\n"
+                         "    end\n"
+                         "    object L: TLabel\n"
+                         "      Font.Style = [fsItalic, fsUnderline]\n"
+                         "      Font.Charset = RUSSIAN_CHARSET\n"
+                         "      Font.Color = clWhite\n"
+                         "    end\n"
+                         "    object B: TButton\n"
+                         "      TabOrder = 1\n"
+                         "    end\n"
+                         "  end\n"
+                         "  object C: TButton\n"
+                         "    Align = alClient\n"
+                         "    TabOrder = 1\n"
+                         "  end\n"
+                         "end\n",
+        "Test.form", form.handlers);
+    EXPECT_EQ(form.BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_EQ(form.Position(), TPosition::poDesktopCenter);
+    const TFont& font = form.FindComponent("L")->Font();
+    EXPECT_FALSE(font.Bold);
+    EXPECT_TRUE(font.Italic);
+    EXPECT_TRUE(font.Underline);
+    EXPECT_EQ(font.Charset, "RUSSIAN_CHARSET");
+    EXPECT_EQ(font.Color, TColor::clWhite);
+    EXPECT_EQ(form.FindComponent("C")->Align(), TAlign::alClient);
+    EXPECT_EQ(form.FindComponent("A")->Align(), TAlign::alNone);
 }
 
 TEST(DefinitionReader, AFormClassFindsItsControlsByNameAndClass)

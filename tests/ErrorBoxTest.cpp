@@ -91,7 +91,7 @@ TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgra
 TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExceptionLeavesTheScope)
 {
     try {
-        DisabledWindows others(Form2);
+        DisabledWindows others(Application->Forms(), Form2);
         EXPECT_FALSE(Form1->Enabled());
         EXPECT_TRUE(Form2->Enabled());
         throw Exception("between disabling and restoring");
@@ -102,7 +102,7 @@ TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExcept
 
     Form2->SetEnabled(false);
     try {
-        DisabledWindows all(nullptr);
+        DisabledWindows all(Application->Forms(), nullptr);
         EXPECT_FALSE(Form1->Enabled());
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
@@ -114,7 +114,7 @@ TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExcept
     // Restoring early, as a modal window does before it activates the window it came from, is
     // not undone by the end of the scope.
     {
-        DisabledWindows others(Form2);
+        DisabledWindows others(Application->Forms(), Form2);
         others.Restore();
         EXPECT_TRUE(Form1->Enabled());
         Form1->SetEnabled(false);
