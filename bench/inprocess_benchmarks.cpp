@@ -287,7 +287,7 @@ void BM_PictureOurs(benchmark::State& state)
     for (auto _ : state) {
         image.LoadPicture(g_jpeg);
         image.Widget()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-        if (image.Bitmap() == nullptr) {
+        if (!image.Decoded()) {
             state.SkipWithError("the picture was not decoded at its paint");
             break;
         }

@@ -36,7 +36,7 @@ private:
     void Look()
     {
         m_lookQueued = false;
-        if (m_done || Form1 == nullptr || Form1->Image1->Bitmap() == nullptr)
+        if (m_done || Form1 == nullptr || !Form1->Image1->Decoded())
             return;
         m_done = true;
         bench::ReportFirstPaint();

@@ -162,6 +162,12 @@ void ProgramMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 }
 
+struct TApplication::QtParts {
+    std::unique_ptr<QApplication> application;
+    // Destroyed before the application object that it is installed in.
+    std::unique_ptr<QTranslator> translator;
+};
+
 TApplication::TApplication(int& argc, char** argv)
     : m_argc(argc)
     , m_argv(argv)
@@ -173,7 +179,6 @@ TApplication::~TApplication()
 {
     DestroyForms();
     m_gate.reset();
-    m_translator.reset();
     m_qt.reset();
     if (Application == this)
         Application = nullptr;
@@ -187,7 +192,9 @@ void TApplication::Initialize()
     g_showQtMessages = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
     qInstallMessageHandler(ProgramMessages);
     g_starting = true;
-    m_qt = std::make_unique<QApplication>(m_argc, m_argv);
+    auto parts = std::make_unique<QtParts>();
+    parts->application = std::make_unique<QApplication>(m_argc, m_argv);
+    m_qt = std::move(parts);
     g_starting = false;
     std::vector<std::string>().swap(g_startMessages);
     // The program ends when its main window closes, not when the last window happens to go.
@@ -197,12 +204,12 @@ void TApplication::Initialize()
     InstallFontSubstitutes();
     // The program speaks Russian, and so do Qt's own texts: the error box's button, the text
     // controls' context menu, the names of keys.
-    m_translator = std::make_unique<QTranslator>();
-    if (m_translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+    m_qt->translator = std::make_unique<QTranslator>();
+    if (m_qt->translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_translator.get());
+        QCoreApplication::installTranslator(m_qt->translator.get());
     m_gate = std::make_unique<InputGate>();
-    m_qt->installEventFilter(m_gate.get());
+    m_qt->application->installEventFilter(m_gate.get());
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-class QApplication;
-class QTranslator;
-
 namespace platform {
 
 // The application title: the executable's file name without its folder and without everything
@@ -96,9 +93,10 @@ private:
     };
     int& m_argc;
     char** m_argv;
-    std::unique_ptr<QApplication> m_qt;
+    // The window system's application object and its translator, once Initialize has run.
+    struct QtParts;
+    std::unique_ptr<QtParts> m_qt;
     std::unique_ptr<class InputGate> m_gate;
-    std::unique_ptr<QTranslator> m_translator;
     std::vector<Entry> m_forms;
     TForm* m_mainForm = nullptr;
     std::string m_title;

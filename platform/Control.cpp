@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Control.h"
+#include "platform/QtAccess.h"
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"

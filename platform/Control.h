@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class QString;
 class QWidget;
 
 namespace platform {
@@ -17,10 +16,6 @@ namespace platform {
 struct DefinitionValue;
 class TForm;
 
-// The part of a caption that a control shows: at most the first 4096 characters. A caption can
-// be a whole line of a teacher's file, and no label or button has room for more; laying out
-// megabytes of text would only stall the window.
-QString ShownText(const std::string& caption);
 
 // How a control is placed in its parent: at its own bounds, or filling the parent's client area.
 enum class TAlign {

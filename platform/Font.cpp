@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Font.h"
+#include "platform/QtAccess.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -3,7 +3,6 @@
 
 #include <string>
 
-class QFont;
 
 namespace platform {
 
@@ -35,9 +34,6 @@ struct TFont {
     bool operator==(const TFont&) const = default;
 };
 
-// The Qt font for a definition font. Font names that this system does not have are resolved to
-// metric-compatible families once, when the application starts (see InstallFontSubstitutes).
-QFont ToQFont(const TFont& font);
 
 // Teaches Qt the families that stand in for the fonts the windows name: "MS Sans Serif" becomes
 // Liberation Sans rather than whatever fontconfig would pick, "Times New Roman" Liberation Serif.

@@ -136,8 +136,8 @@ bool TForm::Showing() const
 void TForm::SetModalResult(int result)
 {
     m_modalResult = result;
-    if (m_modal && result != mrNone && m_modalLoop)
-        m_modalLoop->exit();
+    if (m_modal && result != mrNone && m_endModalLoop)
+        m_endModalLoop();
 }
 
 void TForm::PlaceAtFirstShowing()
@@ -226,9 +226,9 @@ int TForm::ShowModal()
     ShowAndActivate();
     if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
         QEventLoop loop;
-        m_modalLoop = &loop;
+        m_endModalLoop = [&loop] { loop.exit(); };
         loop.exec(QEventLoop::DialogExec);
-        m_modalLoop = nullptr;
+        m_endModalLoop = nullptr;
     }
     // The hide handler runs while the window is still on screen, then the window goes.
     if (OnHide)

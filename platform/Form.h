@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-class QEventLoop;
 
 namespace platform {
 
@@ -178,7 +177,8 @@ private:
     bool m_modal = false;
     bool m_shownBefore = false;
     int m_modalResult = mrNone;
-    QEventLoop* m_modalLoop = nullptr;
+    // Ends the event loop of ShowModal while the window is shown modally.
+    std::function<void()> m_endModalLoop;
     FormHost* m_host = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Image.h"
+#include "platform/QtAccess.h"
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
@@ -11,6 +12,15 @@
 #include <QWidget>
 
 namespace platform {
+
+struct DecodedPicture {
+    QImage bitmap;
+};
+
+const QImage* Bitmap(const TImage& image)
+{
+    return image.Picture() ? &image.Picture()->bitmap : nullptr;
+}
 
 EJPEG::EJPEG(int code)
     : Exception("JPEG error #" + std::to_string(code))
@@ -33,7 +43,7 @@ protected:
         Dispatch(
             [this] {
                 m_owner->DecodeOnce();
-                if (const QImage* bitmap = m_owner->Bitmap()) {
+                if (const QImage* bitmap = Bitmap(*m_owner)) {
                     QPainter painter(this);
                     // On a screen of more than one device pixel per pixel the picture is scaled
                     // smoothly rather than in blocks.
@@ -64,7 +74,7 @@ void TImage::LoadPicture(std::string jpeg)
     m_jpeg = std::move(jpeg);
     m_width = header.width;
     m_height = header.height;
-    m_bitmap.reset();
+    m_picture.reset();
     m_failed = false;
     if (m_autoSize)
         Widget()->resize(m_width, m_height);
@@ -80,9 +90,11 @@ void TImage::SetAutoSize(bool autoSize)
 
 void TImage::DecodeOnce()
 {
-    if (m_bitmap || m_failed || m_jpeg.empty())
+    if (m_picture || m_failed || m_jpeg.empty())
         return;
-    auto bitmap = std::make_unique<QImage>(m_width, m_height, QImage::Format_RGB888);
+    auto picture = std::make_unique<DecodedPicture>();
+    picture->bitmap = QImage(m_width, m_height, QImage::Format_RGB888);
+    QImage* bitmap = &picture->bitmap;
     if (bitmap->isNull()) {
         m_failed = true;
         throw std::bad_alloc();
@@ -93,7 +105,7 @@ void TImage::DecodeOnce()
         m_failed = true;
         throw EJPEG(code);
     }
-    m_bitmap = std::move(bitmap);
+    m_picture = std::move(picture);
 }
 
 void TImage::SetProperty(const std::string& name, const DefinitionValue& value)

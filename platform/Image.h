@@ -6,9 +6,10 @@
 
 #include <memory>
 
-class QImage;
-
 namespace platform {
+
+// A decoded picture; its Qt side is in Image.cpp, reached through Bitmap() of QtAccess.h.
+struct DecodedPicture;
 
 // The failure of a JPEG picture: "JPEG error #N", with libjpeg's message code.
 class EJPEG : public Exception {
@@ -37,8 +38,10 @@ public:
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
 
-    // The decoded bitmap, or null before the first paint and after a failed decoding.
-    const QImage* Bitmap() const { return m_bitmap.get(); }
+    // Whether the picture has been decoded: not before the first paint, nor after a failed decoding.
+    bool Decoded() const { return m_picture != nullptr; }
+    // The decoded picture, or null when it has not been decoded.
+    const DecodedPicture* Picture() const { return m_picture.get(); }
     bool DecodingFailed() const { return m_failed; }
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
@@ -53,7 +56,7 @@ private:
     int m_height = 0;
     bool m_autoSize = false;
     bool m_failed = false;
-    std::unique_ptr<QImage> m_bitmap;
+    std::unique_ptr<DecodedPicture> m_picture;
 };
 
 }

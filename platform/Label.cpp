@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Label.h"
+#include "platform/QtAccess.h"
 #include "platform/PropertyTable.h"
 
 #include "platform/Accessibility.h"

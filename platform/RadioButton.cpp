@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RadioButton.h"
+#include "platform/QtAccess.h"
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Image.h"
+#include "platform/QtAccess.h"
 #include "tests/JpegFixtures.h"
 #include "tests/WindowTestSupport.h"
 
@@ -21,17 +22,17 @@ TEST_F(ProgramWindows, ThePictureIsDecodedAtItsFirstPaintAndServesEveryLaterPain
     EXPECT_EQ(image->Width(), 550);
     EXPECT_EQ(image->Height(), 450);
     // Building the window read only the header.
-    EXPECT_EQ(image->Bitmap(), nullptr);
+    EXPECT_EQ(Bitmap(*image), nullptr);
 
     Form1->Show();
-    ASSERT_TRUE(WaitFor([&] { return image->Bitmap() != nullptr; }));
-    const QImage* bitmap = image->Bitmap();
+    ASSERT_TRUE(WaitFor([&] { return Bitmap(*image) != nullptr; }));
+    const QImage* bitmap = Bitmap(*image);
     EXPECT_EQ(bitmap->width(), 550);
     EXPECT_EQ(bitmap->height(), 450);
     EXPECT_EQ(bitmap->depth(), 24);
 
     QImage shown = Form1->Widget()->grab().toImage();
-    EXPECT_EQ(image->Bitmap(), bitmap);
+    EXPECT_EQ(Bitmap(*image), bitmap);
     // A point of sky between the buttons shows the picture, not the window's button face.
     QColor sky = shown.pixelColor(100, 300);
     EXPECT_GT(sky.blue(), sky.red() + 30) << sky.name().toStdString();
@@ -55,7 +56,7 @@ TEST_F(ProgramWindows, APictureThatFailsToDecodeIsReportedOnceAndThenPaintsNothi
     }
     EXPECT_EQ(errors, (std::vector<std::string> { "JPEG error #" + std::to_string(JERR_BAD_HUFF_TABLE) + "." }));
     EXPECT_TRUE(image->DecodingFailed());
-    EXPECT_EQ(image->Bitmap(), nullptr);
+    EXPECT_EQ(Bitmap(*image), nullptr);
 }
 
 TEST_F(ProgramWindows, ADamagedPictureHeaderIsAJpegError)

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The Qt side of the platform's own types, for the platform's sources and for the tests. The
+// program above the platform never includes this header, and could not: Qt's headers are not on
+// its include path.
+
+#include "platform/Font.h"
+#include "platform/Image.h"
+
+#include <string>
+
+class QFont;
+class QImage;
+class QString;
+
+namespace platform {
+
+// The part of a caption that a control shows: at most the first 4096 characters. A caption can
+// be a whole line of a teacher's file, and no label or button has room for more; laying out
+// megabytes of text would only stall the window.
+QString ShownText(const std::string& caption);
+
+// The Qt font for a definition font. Font names that this system does not have are resolved to
+// metric-compatible families once, when the application starts (see InstallFontSubstitutes).
+QFont ToQFont(const TFont& font);
+
+// The decoded bitmap of a picture control, or null before the first paint and after a failed
+// decoding.
+const QImage* Bitmap(const TImage& image);
+
+}
