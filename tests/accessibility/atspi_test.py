@@ -527,7 +527,29 @@ class Run:
             press(next_button)
             log(f"question {number}: chose option {choice} of 3, {'right' if choice == question.right else 'wrong'}")
 
-        # The score line and the grade line.
+        self.check_result(labels, expected_score)
+        self.wait("'Дальше' to be disabled after the last question", lambda: not enabled(next_button),
+                  seen=lambda: "it is still enabled or sensitive")
+        log("'Дальше' is disabled (neither ENABLED nor SENSITIVE)")
+
+        # "Назад" closes the second window, "Выход" ends the program.
+        press(back_buttons[0])
+        self.wait("the second window to close", lambda: course_window() is None, seen=lambda: describe(windows(app)))
+        log("'Назад' closed the second window")
+        self.wait("the main window to stay open", lambda: named(windows(app), MAIN_TITLE),
+                  seen=lambda: describe(windows(app)))
+        press(buttons["Выход"])
+        try:
+            status = self.app_process.wait(timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program did not end within {STEP_TIMEOUT:.0f} s of 'Выход'")
+        if status != 0:
+            raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
+        log("'Выход' ended the program with status 0")
+
+    def check_result(self, labels, expected_score):
+        """Waits for the score line and the grade line among the labels that labels() lists and
+        checks them: a score of 0 to 15 that counts the right answers given, and its grade."""
         score_pattern = re.compile(r"Вы набрали (\d+) баллов\.")
         grade_pattern = re.compile(r"Ваша оценка (\d+)")
 
@@ -550,24 +572,6 @@ class Run:
                               f"it should be {grade_for(score)}")
         if score != expected_score:
             raise TestFailure(f"{expected_score} of the answers given were right, but the program counted {score}")
-        self.wait("'Дальше' to be disabled after the last question", lambda: not enabled(next_button),
-                  seen=lambda: "it is still enabled or sensitive")
-        log("'Дальше' is disabled (neither ENABLED nor SENSITIVE)")
-
-        # "Назад" closes the second window, "Выход" ends the program.
-        press(back_buttons[0])
-        self.wait("the second window to close", lambda: course_window() is None, seen=lambda: describe(windows(app)))
-        log("'Назад' closed the second window")
-        self.wait("the main window to stay open", lambda: named(windows(app), MAIN_TITLE),
-                  seen=lambda: describe(windows(app)))
-        press(buttons["Выход"])
-        try:
-            status = self.app_process.wait(timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"the program did not end within {STEP_TIMEOUT:.0f} s of 'Выход'")
-        if status != 0:
-            raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
-        log("'Выход' ended the program with status 0")
 
     def printed(self):
         """What the run's processes printed, as titled texts for a failure's report."""

@@ -12,6 +12,8 @@ fi
 program=$1
 sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb-common.sh
+source "$here/xvfb-common.sh"
 # pyatspi is a Debian package for the system's Python; a Python found first on PATH may lack it.
 python=/usr/bin/python3
 
@@ -55,24 +57,6 @@ xvfb-run -a -n 170 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten t
     dbus-run-session -- "$python" "$here/atspi_test.py" "$program" "$sample"
 status=$?
 
-# xvfb-run tells its X server to end but does not wait for it. The server is the one process
-# whose authority file lies in this run's own temporary folder; it is waited for, boundedly.
-server=""
-for _ in $(seq 100); do
-    server=$(pgrep -f -- "-auth $scratch/" || true)
-    [[ -z "$server" ]] && break
-    sleep 0.05
-done
-if [[ -n "$server" ]]; then
-    echo "note: the X server (pid $server) outlived xvfb-run by 5 s; killing it"
-    kill -KILL $server 2>/dev/null
-fi
-
-if [[ $status -ne 0 ]]; then
-    if [[ -s "$scratch/xvfb.log" ]]; then
-        echo "The X server printed:"
-        cat "$scratch/xvfb.log"
-    fi
-    echo "the accessibility test failed with status $status"
-fi
+wait_for_x_server "$scratch"
+report_failure $status "$scratch" "the accessibility test"
 exit $status

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import atspi_test  # noqa: E402  (the shared AT-SPI helpers, found through the path set above)
 from atspi_test import (  # noqa: E402
     MAIN_BUTTONS, MAIN_TITLE, QUESTION_FILE, QUESTIONS_PER_TEST, RIGHT_ANSWERS_GIVEN, STEP_TIMEOUT,
-    TestFailure, describe, enabled, first, grade_for, has_state, log, named, of_role, press,
+    TestFailure, describe, enabled, first, has_state, log, named, of_role, press,
     read_questions, select, shown, windows)
 
 # The whole test, well inside the 150 s that ctest gives it.
@@ -178,24 +178,7 @@ class WaylandRun(atspi_test.Run):
                       lambda: [has_state(r, pyatspi.STATE_CHECKED) for r in on_screen]
                       == [index == choice - 1 for index in range(3)])
             press(next_button)
-        score_pattern = re.compile(r"Вы набрали (\d+) баллов\.")
-        grade_pattern = re.compile(r"Ваша оценка (\d+)")
-
-        def result_lines():
-            found = [a.name for a in labels()]
-            scores = [name for name in found if score_pattern.fullmatch(name)]
-            grades = [name for name in found if grade_pattern.fullmatch(name)]
-            return (scores[0], grades[0]) if scores and grades else None
-
-        score_line, grade_line = self.wait("the score line and the grade line", result_lines,
-                                           seen=lambda: describe(labels()))
-        log(f"score line {score_line!r}, grade line {grade_line!r}")
-        score = int(score_pattern.fullmatch(score_line).group(1))
-        grade = int(grade_pattern.fullmatch(grade_line).group(1))
-        if score != expected_score:
-            raise TestFailure(f"{expected_score} of the answers given were right, but the program counted {score}")
-        if grade != grade_for(score):
-            raise TestFailure(f"the grade {grade} does not belong to the score {score}")
+        self.check_result(labels, expected_score)
         self.wait("'Дальше' to be disabled after the last question", lambda: not enabled(next_button))
 
     def run(self):
