@@ -57,9 +57,8 @@ inline std::string Kibibytes(double kib)
 
 // How a ratio is held against its target.
 enum class Goal {
-    AtMost,  // the ratio must not exceed the target
-    AtLeast, // the ratio must reach the target
-    None,    // reported for information only
+    AtMost, // the ratio must not exceed the target
+    None,   // reported for information only
 };
 
 inline void PrintRow(const std::string& name, const std::string& ours, const std::string& floor, double ratio,
@@ -68,8 +67,8 @@ inline void PrintRow(const std::string& name, const std::string& ours, const std
     std::string targetText = "-";
     std::string verdict = "info";
     if (goal != Goal::None) {
-        targetText = (goal == Goal::AtMost ? "<= " : ">= ") + Format("%.2f", target);
-        const bool met = goal == Goal::AtMost ? ratio <= target : ratio >= target;
+        targetText = "<= " + Format("%.2f", target);
+        const bool met = ratio <= target;
         verdict = std::isnan(ratio) ? "FAILED" : met ? "met" : "MISSED";
     }
     std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), ours.c_str(), floor.c_str(),

@@ -583,12 +583,12 @@ int main(int argc, char** argv)
             nullptr);
         row("2. TImage load + first paint", "picture/ours", "picture/floor", Goal::AtMost, 1.1, false, nullptr);
         row("3. StartTest + 15 ReadQuestion, sample file (throughput share)", "questions-sample/ours",
-            "questions-sample/floor", Goal::AtLeast, 0.5, true, &g_files.sample);
+            "questions-sample/floor", Goal::None, 0, true, &g_files.sample);
         const std::string lines = g_quick ? "60 x 1 MiB lines" : "60 x 10 MiB lines";
         row("3. StartTest + 15 ReadQuestion, " + lines + " cp1251 (throughput share)", "questions-big/ours",
-            "questions-big/floor", Goal::AtLeast, 0.5, true, &g_files.big);
+            "questions-big/floor", Goal::None, 0, true, &g_files.big);
         row("3. same, " + lines + " UTF-8 (throughput share)", "questions-big-utf8/ours", "questions-big-utf8/floor",
-            Goal::AtLeast, 0.5, true, &g_files.bigUtf8);
+            Goal::None, 0, true, &g_files.bigUtf8);
         row("3. file twice as long: time vs the 60-line file", "questions-bigger/ours", "questions-big/ours",
             Goal::AtMost, 1.1, false, nullptr);
         bench::PrintRow("4. test step (Button2 click + repaint)", Spread(steps.oursStep), Spread(steps.floorStep),

@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         if (!also.empty()) {
             const double c = median(alsoSamples, &Sample::toPaint);
             bench::PrintRow("1. same, floor = main window in plain Qt, " + label, bench::Duration(a),
-                bench::Duration(c), a / c, Goal::None, 0);
+                bench::Duration(c), a / c, Goal::AtMost, 1.1);
         }
     }
     {
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
         if (!also.empty()) {
             const double c = median(alsoSamples, &Sample::maxRssKib);
             bench::PrintRow("1. same, floor = main window in plain Qt, " + label, bench::Kibibytes(a),
-                bench::Kibibytes(c), a / c, Goal::None, 0);
+                bench::Kibibytes(c), a / c, Goal::AtMost, 1.1);
         }
     }
     return 0;

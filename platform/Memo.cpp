@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -21,12 +22,28 @@ public:
     {
     }
 
-    // Tab stops every eight average characters, as a classic multi-line edit control has them,
-    // are set when the control is first polished, just before it is first shown: measuring the
-    // font loads it, which costs milliseconds at start-up for a window that is not shown yet.
-    void SetTabStopsWhenPolished()
+    // Until the control's window is first shown its text is only kept here: laying out a long
+    // text and loading its font cost milliseconds at start-up for a window that nobody sees
+    // yet. The text, the font and the tab stops go into the editor when the window is shown
+    // (with the controls of every page, shown or not), or when the control itself is.
+    void SetText(const QString& text)
     {
-        if (testAttribute(Qt::WA_WState_Polished))
+        if (m_shown) {
+            setPlainText(text);
+            return;
+        }
+        m_pendingText = text;
+        m_textPending = true;
+    }
+
+    // The text that waits for the first showing, if any.
+    const QString* PendingText() const { return m_textPending ? &m_pendingText : nullptr; }
+
+    // Tab stops every eight average characters, as a classic multi-line edit control has them,
+    // are set with the text.
+    void SetTabStopsWhenShown()
+    {
+        if (m_shown)
             SetTabStops();
         else
             m_tabStopsWanted = true;
@@ -35,12 +52,32 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        bool result = QPlainTextEdit::event(event);
-        if (event->type() == QEvent::Polish && m_tabStopsWanted) {
-            m_tabStopsWanted = false;
-            SetTabStops();
+        if (!m_shown) {
+            if (event->type() == QEvent::Show)
+                BecomeShown();
+            else if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+                WatchWindow();
         }
-        return result;
+        return QPlainTextEdit::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_watchedWindow && event->type() == QEvent::Show && !m_shown)
+            BecomeShown();
+        return QPlainTextEdit::eventFilter(watched, event);
+    }
+
+    // A new font makes the editor lay its text out again at once, which loads the font; until
+    // the first showing the font is only noted, and the editor takes it with the text.
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange && !m_shown) {
+            m_fontPending = true;
+            QAbstractScrollArea::changeEvent(event);
+            return;
+        }
+        QPlainTextEdit::changeEvent(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -58,9 +95,48 @@ protected:
     }
 
 private:
+    // Watches the window the control is in now for its first showing.
+    void WatchWindow()
+    {
+        QWidget* top = window();
+        if (top == this || top == m_watchedWindow)
+            return;
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+
+    void BecomeShown()
+    {
+        m_shown = true;
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+            m_watchedWindow = nullptr;
+        }
+        if (m_fontPending) {
+            m_fontPending = false;
+            document()->setDefaultFont(font());
+        }
+        if (m_textPending) {
+            m_textPending = false;
+            setPlainText(m_pendingText);
+            m_pendingText.clear();
+        }
+        if (m_tabStopsWanted) {
+            m_tabStopsWanted = false;
+            SetTabStops();
+        }
+    }
+
     void SetTabStops() { setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth()); }
 
     TMemo* m_owner;
+    bool m_shown = false;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_fontPending = false;
+    bool m_textPending = false;
+    QString m_pendingText;
     bool m_tabStopsWanted = false;
 };
 
@@ -92,8 +168,16 @@ TMemo::TMemo()
 
 std::vector<std::string> TMemo::Lines() const
 {
+    // A text still waiting for the first showing has the lines it was given; once in the
+    // editor, every paragraph is a line.
     std::vector<std::string> lines;
-    const QTextDocument* document = static_cast<QPlainTextEdit*>(Widget())->document();
+    const auto* edit = static_cast<const MemoWidget*>(Widget());
+    if (const QString* pending = edit->PendingText()) {
+        if (!pending->isEmpty())
+            lines = SplitLines(pending->toStdString() + '\n');
+        return lines;
+    }
+    const QTextDocument* document = edit->document();
     if (document->isEmpty())
         return lines;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -109,8 +193,7 @@ void TMemo::SetLines(const std::vector<std::string>& lines)
             text += '\n';
         text += lines[i];
     }
-    auto* edit = static_cast<QPlainTextEdit*>(Widget());
-    edit->setPlainText(QString::fromStdString(text));
+    static_cast<MemoWidget*>(Widget())->SetText(QString::fromStdString(text));
 }
 
 bool TMemo::ReadOnly() const
@@ -178,7 +261,7 @@ void TMemo::SetProperty(const std::string& name, const DefinitionValue& value)
 void TMemo::Loaded()
 {
     TControl::Loaded();
-    static_cast<MemoWidget*>(Widget())->SetTabStopsWhenPolished();
+    static_cast<MemoWidget*>(Widget())->SetTabStopsWhenShown();
 }
 
 }

@@ -224,6 +224,49 @@ TEST_F(ProgramWindows, TheTextControlsShowTheTextsAsStoredWithTheirSettings)
     EXPECT_TRUE(Form2->Memo2->ParentFont());
 }
 
+// The course window is built at start-up, but its texts are laid out only when it is first
+// shown: until then the editors hold nothing, and the texts are still there to read. Once the
+// window is shown, both editors (the one on the hidden page too) hold every line, drawn in
+// their own font; lines set after that go straight into the editor.
+TEST_F(ProgramWindows, TheTextsAreLaidOutWhenTheirWindowIsFirstShown)
+{
+    const std::vector<std::string> theory = SplitLines(ReadSource("resources/theory.txt"));
+    const std::vector<std::string> practice = SplitLines(ReadSource("resources/practice.txt"));
+    EXPECT_TRUE(Edit(Form2->Memo1)->document()->isEmpty());
+    EXPECT_TRUE(Edit(Form2->Memo2)->document()->isEmpty());
+    EXPECT_EQ(Form2->Memo1->Lines(), theory);
+    EXPECT_EQ(Form2->Memo2->Lines(), practice);
+
+    Form2->PageControl1->SetPageIndex(1);
+    WhenShown([&] {
+        const struct {
+            TMemo* memo;
+            const std::vector<std::string>* lines;
+            const char* family;
+            int pixels;
+        } cases[] = {
+            { Form2->Memo1, &theory, "Liberation Serif", 15 },
+            { Form2->Memo2, &practice, "Liberation Sans", 11 },
+        };
+        for (const auto& c : cases) {
+            QPlainTextEdit* edit = Edit(c.memo);
+            ASSERT_EQ(edit->document()->blockCount(), static_cast<int>(c.lines->size())) << c.memo->Name();
+            EXPECT_EQ(edit->document()->firstBlock().text().toStdString(), c.lines->front()) << c.memo->Name();
+            EXPECT_EQ(edit->document()->lastBlock().text().toStdString(), c.lines->back()) << c.memo->Name();
+            EXPECT_EQ(c.memo->Lines(), *c.lines) << c.memo->Name();
+            QFontInfo drawn(edit->document()->defaultFont());
+            EXPECT_EQ(drawn.family().toStdString(), c.family) << c.memo->Name();
+            EXPECT_EQ(drawn.pixelSize(), c.pixels) << c.memo->Name();
+        }
+        Form2->Memo2->SetLines({ "one", "", "three" });
+        EXPECT_EQ(Edit(Form2->Memo2)->document()->blockCount(), 3);
+        EXPECT_EQ(Edit(Form2->Memo2)->toPlainText().toStdString(), "one\n\nthree");
+        EXPECT_EQ(Form2->Memo2->Lines(), (std::vector<std::string> { "one", "", "three" }));
+        Form2->Close();
+    });
+    Form2->ShowModal();
+}
+
 TEST_F(ProgramWindows, TheTextsFillTheirPagesAndLongLinesWrapAtWordBoundaries)
 {
     Form2->PageControl1->SetPageIndex(0);
