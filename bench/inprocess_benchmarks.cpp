@@ -18,6 +18,7 @@
 #include "platform/Jpeg.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
+#include "platform/QtAccess.h"
 
 #include "bench/PlainJpeg.h"
 #include "bench/Table.h"
@@ -282,11 +283,11 @@ void BM_DecodeFloor(benchmark::State& state)
 void BM_PictureOurs(benchmark::State& state)
 {
     platform::TImage image;
-    image.Widget()->resize(kPictureWidth, kPictureHeight);
+    QtWidget(&image)->resize(kPictureWidth, kPictureHeight);
     QImage target(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         image.LoadPicture(g_jpeg);
-        image.Widget()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+        QtWidget(&image)->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
         if (!image.Decoded()) {
             state.SkipWithError("the picture was not decoded at its paint");
             break;
@@ -415,11 +416,11 @@ StepResult MeasureSteps(const QuestionFolder& folder, int rounds, bool cpuTime)
     CloseFile(QuestionFile);
     platform::CheckIOResult();
 
-    auto* label = static_cast<QLabel*>(Form2->Label1->Widget());
+    auto* label = static_cast<QLabel*>(QtWidget(Form2->Label1));
     std::array<QRadioButton*, 3> radios = {
-        static_cast<QRadioButton*>(Form2->RadioButton1->Widget()),
-        static_cast<QRadioButton*>(Form2->RadioButton2->Widget()),
-        static_cast<QRadioButton*>(Form2->RadioButton3->Widget()),
+        static_cast<QRadioButton*>(QtWidget(Form2->RadioButton1)),
+        static_cast<QRadioButton*>(QtWidget(Form2->RadioButton2)),
+        static_cast<QRadioButton*>(QtWidget(Form2->RadioButton3)),
     };
     PaintCounter counter;
     label->installEventFilter(&counter);

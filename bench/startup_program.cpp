@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
+#include "platform/QtAccess.h"
 
 #include "bench/FirstPaint.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
     Application->Initialize();
     Application->CreateForm(Form1);
     FirstPaintWatch watch;
-    Form1->Image1->Widget()->installEventFilter(&watch);
+    QtWidget(Form1->Image1)->installEventFilter(&watch);
     Application->CreateForm(Form2);
     Application->Run();
     return 0;

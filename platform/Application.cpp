@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Application.h"
+#include "platform/QtAccess.h"
 
 #include "platform/Font.h"
 
@@ -71,6 +72,11 @@ std::string ExceptionMessage(std::exception_ptr error)
 // greyed out) but takes no clicks, no keys and no request to close from the window system.
 class InputGate : public QObject {
 public:
+    explicit InputGate(const TApplication& application)
+        : m_application(application)
+    {
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
@@ -90,15 +96,18 @@ public:
         default:
             return false;
         }
-        if (!watched->isWidgetType() || !Application)
+        if (!watched->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(watched)->window();
-        for (TForm* form : Application->Forms()) {
-            if (form->Widget() == window)
+        for (TForm* form : m_application.Forms()) {
+            if (QtWidget(form) == window)
                 return !form->Enabled();
         }
         return false;
     }
+
+private:
+    const TApplication& m_application;
 };
 
 namespace {
@@ -173,6 +182,8 @@ TApplication::TApplication(int& argc, char** argv)
     , m_argv(argv)
 {
     Application = this;
+    // Every failure of a handler or a paint comes here, to be shown in the error box.
+    SetFailureSink(this);
 }
 
 TApplication::~TApplication()
@@ -180,6 +191,8 @@ TApplication::~TApplication()
     DestroyForms();
     m_gate.reset();
     m_qt.reset();
+    if (CurrentFailureSink() == this)
+        SetFailureSink(nullptr);
     if (Application == this)
         Application = nullptr;
 }
@@ -208,7 +221,7 @@ void TApplication::Initialize()
     if (m_qt->translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_qt->translator.get());
-    m_gate = std::make_unique<InputGate>();
+    m_gate = std::make_unique<InputGate>(*this);
     m_qt->application->installEventFilter(m_gate.get());
 }
 
@@ -233,7 +246,7 @@ TForm* TApplication::ActiveForm() const
 {
     QWidget* active = QApplication::activeWindow();
     for (const Entry& entry : m_forms) {
-        if (entry.form->Widget() == active)
+        if (QtWidget(entry.form.get()) == active)
             return entry.form.get();
     }
     return nullptr;
@@ -319,7 +332,7 @@ void TApplication::ShowException(const std::string& message)
     // The box belongs to the active form, whose window is its transient parent.
     TForm* ownerForm = OwnerForm();
     DisabledWindows all(Forms(), nullptr);
-    QWidget* owner = ownerForm ? ownerForm->Widget() : nullptr;
+    QWidget* owner = ownerForm ? QtWidget(ownerForm) : nullptr;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
@@ -341,7 +354,7 @@ void TApplication::ShowException(const std::string& message)
     box.exec();
     all.Restore();
     if (previouslyActive && previouslyActive->Showing()) {
-        previouslyActive->Widget()->activateWindow();
+        QtWidget(previouslyActive)->activateWindow();
     }
 }
 
@@ -354,14 +367,14 @@ void TApplication::FormWindowStateChanged(TForm* form)
         bool& flag;
         ~Round() { flag = false; }
     } round { m_changingWindowStates = true };
-    bool minimized = form->Widget()->isMinimized();
+    bool minimized = QtWidget(form)->isMinimized();
     for (TForm* other : Forms()) {
         if (other == form || !other->Showing())
             continue;
-        if (minimized && !other->Widget()->isMinimized())
-            other->Widget()->showMinimized();
-        else if (!minimized && other->Widget()->isMinimized())
-            other->Widget()->showNormal();
+        if (minimized && !QtWidget(other)->isMinimized())
+            QtWidget(other)->showMinimized();
+        else if (!minimized && QtWidget(other)->isMinimized())
+            QtWidget(other)->showNormal();
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Dispatch.h"
 #include "platform/Form.h"
 
 #include <exception>
@@ -21,7 +22,7 @@ std::string WithFullStop(const std::string& message);
 
 // The application object: it creates the windows, runs the event loop and shows the standard
 // error box for every exception that no handler catches.
-class TApplication : public FormHost {
+class TApplication : public FormHost, public FailureSink {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication();
@@ -74,7 +75,7 @@ public:
     int HandleFatalException(std::exception_ptr error) noexcept;
     // Takes an exception that escaped a handler. With OnException set, that hook gets the text
     // the box would show; otherwise the standard error box shows it.
-    void HandleException(std::exception_ptr error);
+    void HandleException(std::exception_ptr error) override;
     // The standard error box: the text with its full stop, the application title, one OK button
     // and the stop icon, modal to the whole program.
     void ShowException(const std::string& message);

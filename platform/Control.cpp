@@ -21,15 +21,15 @@ namespace platform {
 class TControl::AlignWatcher : public QObject {
 public:
     explicit AlignWatcher(TControl* owner)
-        : QObject(owner->Widget())
+        : QObject(QtWidget(owner))
         , m_owner(owner)
     {
-        owner->Widget()->installEventFilter(this);
+        QtWidget(owner)->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_owner->Widget() && event->type() == QEvent::Resize)
+        if (watched == QtWidget(m_owner) && event->type() == QEvent::Resize)
             Dispatch([this] { m_owner->AlignControls(); });
         return false;
     }
@@ -111,6 +111,11 @@ void TControl::SetParentFont(bool parentFont)
 {
     m_parentFont = parentFont;
     ApplyFont();
+}
+
+QWidget* QtWidget(const TControl* control)
+{
+    return control->m_widget;
 }
 
 const TFont& TControl::EffectiveFont() const

@@ -24,8 +24,9 @@ enum class TAlign {
 };
 
 // The base of every control and form. A control owns exactly one Qt widget, which the Qt parent
-// chain keeps alive; the control objects themselves belong to their form. Qt types stay out of
-// the public surface except for Widget(), which the platform and the tests use to reach the widget.
+// chain keeps alive; the control objects themselves belong to their form. The widget is not part
+// of the public surface: the control classes reach their own through Widget(), the rest of the
+// platform and the tests reach any control's through QtWidget() in platform/QtAccess.h.
 class TControl {
 public:
     virtual ~TControl();
@@ -73,10 +74,9 @@ public:
     // Called once after the definition has set every property of the control and its children.
     virtual void Loaded();
 
-    QWidget* Widget() const { return m_widget; }
-
 protected:
     explicit TControl(QWidget* widget);
+    QWidget* Widget() const { return m_widget; }
     // Makes child a child of this control, at the end of its children.
     void InsertControl(TControl* child);
     // Puts a new child's widget into this control's widget; a page control takes its pages as tabs.
@@ -92,6 +92,7 @@ protected:
 
 private:
     friend class TForm;
+    friend QWidget* QtWidget(const TControl* control);
     std::string m_name;
     QWidget* m_widget;
     TControl* m_parent = nullptr;

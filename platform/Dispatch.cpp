@@ -1,24 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Dispatch.h"
 
-#include "platform/Application.h"
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cstdio>
 
 namespace platform {
 
+namespace {
+
+FailureSink* g_sink = nullptr;
+
+}
+
+void SetFailureSink(FailureSink* sink) noexcept
+{
+    g_sink = sink;
+}
+
+FailureSink* CurrentFailureSink() noexcept
+{
+    return g_sink;
+}
+
 static void HandOver(std::exception_ptr error) noexcept
 {
     try {
-        if (Application)
-            Application->HandleException(error);
+        if (g_sink)
+            g_sink->HandleException(error);
         else
             std::rethrow_exception(error);
     } catch (...) {
-        // Showing the error failed too (or there is no application object): the last place left to
-        // say it is the standard error stream, and the program goes on.
+        // Showing the error failed too (or nothing takes failures): the last place left to say
+        // it is the standard error stream, and the program goes on.
         try {
             std::rethrow_exception(std::current_exception());
         } catch (const std::exception& e) {
@@ -29,7 +43,7 @@ static void HandOver(std::exception_ptr error) noexcept
     }
 }
 
-// Hands a caught exception to the application object, guarded so that nothing escapes.
+// Hands a caught exception to the failure receiver, guarded so that nothing escapes.
 static void ReportException(std::exception_ptr error, Report report) noexcept
 {
     if (report == Report::WhenIdle && QCoreApplication::instance()) {

@@ -15,9 +15,24 @@ enum class Report {
     WhenIdle,
 };
 
+// What takes the failures of dispatched calls: the application object, which installs itself
+// while it exists. The platform's controls and forms never reach for the application to report
+// a failure; they hand it to the receiver installed here.
+class FailureSink {
+public:
+    virtual void HandleException(std::exception_ptr error) = 0;
+
+protected:
+    ~FailureSink() = default;
+};
+
+// Installs the receiver of failures, or none: with none, a failure is written to standard error.
+void SetFailureSink(FailureSink* sink) noexcept;
+FailureSink* CurrentFailureSink() noexcept;
+
 // Every call from Qt into the program passes through here: a click, a key, a show, a hide,
 // a close or a paint. Whatever the call throws, our exceptions, std::bad_alloc or anything
-// else, is caught and handed to the application object, so no exception ever unwinds through Qt.
+// else, is caught and handed to the failure receiver, so no exception ever unwinds through Qt.
 void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
 
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Form.h"
+#include "platform/QtAccess.h"
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
@@ -215,33 +216,46 @@ int TForm::ShowModal()
     DisabledWindows others(m_host ? m_host->Forms() : std::vector<TForm*>{}, this);
     m_modal = true;
     m_modalResult = mrNone;
-    // The show handler runs before the window is on screen; whatever it raises is shown in the
-    // error box and the window is shown all the same.
-    if (OnShow)
-        Dispatch(OnShow);
-    // The window belongs to the one that was active when it opened, so that window managers
-    // and compositors keep it above that window and place it over it where they place windows.
-    AttachToOwner(owner);
-    Widget()->setWindowModality(Qt::ApplicationModal);
-    ShowAndActivate();
-    if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
-        QEventLoop loop;
-        m_endModalLoop = [&loop] { loop.exit(); };
-        loop.exec(QEventLoop::DialogExec);
+    try {
+        // The show handler runs before the window is on screen; whatever it raises is shown in
+        // the error box and the window is shown all the same.
+        if (OnShow)
+            Dispatch(OnShow);
+        // The window belongs to the one that was active when it opened, so that window managers
+        // and compositors keep it above that window and place it over it where they place windows.
+        AttachToOwner(owner);
+        Widget()->setWindowModality(Qt::ApplicationModal);
+        ShowAndActivate();
+        if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
+            QEventLoop loop;
+            m_endModalLoop = [&loop] { loop.exit(); };
+            loop.exec(QEventLoop::DialogExec);
+            m_endModalLoop = nullptr;
+        }
+    } catch (...) {
+        // Whatever failed on the way, the window does not stay modal: it leaves the screen and
+        // its modal state, and the other windows are enabled again as the scope ends.
         m_endModalLoop = nullptr;
+        LeaveModalState();
+        throw;
     }
     // The hide handler runs while the window is still on screen, then the window goes.
     if (OnHide)
         Dispatch(OnHide);
+    LeaveModalState();
+    others.Restore();
+    if (previouslyActive && previouslyActive->Showing()) {
+        QtWidget(previouslyActive)->activateWindow();
+    }
+    return m_modalResult;
+}
+
+void TForm::LeaveModalState()
+{
     Widget()->hide();
     Widget()->setWindowModality(Qt::NonModal);
     AttachToOwner(nullptr);
     m_modal = false;
-    others.Restore();
-    if (previouslyActive && previouslyActive->Showing()) {
-        previouslyActive->Widget()->activateWindow();
-    }
-    return m_modalResult;
 }
 
 void TForm::AttachToOwner(TForm* owner)
@@ -252,11 +266,11 @@ void TForm::AttachToOwner(TForm* owner)
         // for dialog windows; the type is changed once, while the window is hidden, and kept.
         if (widget->windowType() != Qt::Dialog)
             widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-        owner->Widget()->winId();
+        QtWidget(owner)->winId();
     }
     widget->winId();
     if (QWindow* window = widget->windowHandle())
-        window->setTransientParent(owner ? owner->Widget()->windowHandle() : nullptr);
+        window->setTransientParent(owner ? QtWidget(owner)->windowHandle() : nullptr);
 }
 
 void TForm::Close()
@@ -297,7 +311,7 @@ void TForm::KeyPressed(int key, bool shift, bool control, bool alt, bool& handle
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         handled = true;
         TButton* button = DefaultButton();
-        if (plain && button && button->Enabled() && button->Widget()->isVisible())
+        if (plain && button && button->Enabled() && QtWidget(button)->isVisible())
             button->Click();
     } else if (key == Qt::Key_Escape) {
         // The window has no cancel button, so Escape means nothing here.
@@ -345,8 +359,8 @@ void TForm::SetProperty(const std::string& name, const DefinitionValue& value)
     };
     static const PropertySetter<TForm> properties[] = {
         { "Caption", [](TForm& f, const DefinitionValue& v) { f.SetCaption(v.AsString()); } },
-        { "ClientWidth", [](TForm& f, const DefinitionValue& v) { f.Widget()->resize(v.AsInt(), f.Widget()->height()); } },
-        { "ClientHeight", [](TForm& f, const DefinitionValue& v) { f.Widget()->resize(f.Widget()->width(), v.AsInt()); } },
+        { "ClientWidth", [](TForm& f, const DefinitionValue& v) { QtWidget(&f)->resize(v.AsInt(), QtWidget(&f)->height()); } },
+        { "ClientHeight", [](TForm& f, const DefinitionValue& v) { QtWidget(&f)->resize(QtWidget(&f)->width(), v.AsInt()); } },
         { "Color",
             [](TForm& f, const DefinitionValue& v) {
                 TColor color;
@@ -356,9 +370,9 @@ void TForm::SetProperty(const std::string& name, const DefinitionValue& value)
                 // are; no other colour is drawn, so no other is taken.
                 if (color != TColor::clBtnFace)
                     v.Fail("Color " + v.text + " cannot be shown: a form is clBtnFace");
-                QPalette palette = f.Widget()->palette();
+                QPalette palette = QtWidget(&f)->palette();
                 palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-                f.Widget()->setPalette(palette);
+                QtWidget(&f)->setPalette(palette);
             } },
         { "BorderStyle",
             [](TForm& f, const DefinitionValue& v) {
@@ -456,7 +470,7 @@ public:
     ~UnplacedControl()
     {
         if (m_control)
-            delete m_control->Widget();
+            delete QtWidget(m_control.get());
     }
     UnplacedControl(const UnplacedControl&) = delete;
     UnplacedControl& operator=(const UnplacedControl&) = delete;

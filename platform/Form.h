@@ -162,6 +162,8 @@ private:
     void ShowAndActivate();
     // Makes the window belong to the owner's window (its transient parent), or to none.
     void AttachToOwner(TForm* owner);
+    // Hides the window and ends its modal state: no modality, no owner, not modal any more.
+    void LeaveModalState();
     void KeyPressed(int key, bool shift, bool control, bool alt, bool& handled);
     void WindowStateChanged();
 

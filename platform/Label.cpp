@@ -79,7 +79,7 @@ void TLabel::SetProperty(const std::string& name, const DefinitionValue& value)
     static const PropertySetter<TLabel> properties[] = {
         { "Caption", [](TLabel& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
         { "AutoSize", [](TLabel& c, const DefinitionValue& v) { c.m_autoSize = v.AsBool(); } },
-        { "WordWrap", [](TLabel& c, const DefinitionValue& v) { static_cast<QLabel*>(c.Widget())->setWordWrap(v.AsBool()); } },
+        { "WordWrap", [](TLabel& c, const DefinitionValue& v) { static_cast<QLabel*>(QtWidget(&c))->setWordWrap(v.AsBool()); } },
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);

@@ -1,14 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PageControl.h"
 #include "platform/PropertyTable.h"
+#include "platform/QtAccess.h"
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
 #include "platform/Memo.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace platform {
+
+namespace {
+
+// A tab bar that measures its tabs once it is first shown. Qt lays the tabs out again at every
+// tab added, measuring each caption in the bar's font, which loads that font: at start-up, for
+// a window that is not shown yet, and in a font the bar does not keep (the form's own font is
+// applied after the pages). Until the first showing every tab measures nothing; the showing
+// marks the layout out of date, and the bar lays it out with the captions and the font it has.
+class PageTabBar : public QTabBar {
+public:
+    QSize tabSizeHint(int index) const override { return m_measuring ? QTabBar::tabSizeHint(index) : QSize(); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (!m_measuring) {
+            m_measuring = true;
+            // Setting the icon size the bar already has is Qt's public way to mark its layout
+            // out of date; the showing then lays the tabs out.
+            setIconSize(iconSize());
+        }
+        QTabBar::showEvent(event);
+    }
+
+private:
+    bool m_measuring = false;
+};
+
+class PageControlWidget : public QTabWidget {
+public:
+    PageControlWidget() { setTabBar(new PageTabBar); }
+};
+
+}
 
 TTabSheet::TTabSheet()
     : TControl(new QWidget)
@@ -23,14 +59,14 @@ TPageControl* TTabSheet::PageControl() const
 int TTabSheet::PageIndex() const
 {
     TPageControl* pages = PageControl();
-    return pages ? static_cast<QTabWidget*>(pages->Widget())->indexOf(Widget()) : -1;
+    return pages ? static_cast<QTabWidget*>(QtWidget(pages))->indexOf(Widget()) : -1;
 }
 
 void TTabSheet::SetCaption(const std::string& caption)
 {
     m_caption = caption;
     if (TPageControl* pages = PageControl())
-        static_cast<QTabWidget*>(pages->Widget())->setTabText(PageIndex(), QString::fromStdString(caption));
+        static_cast<QTabWidget*>(QtWidget(pages))->setTabText(PageIndex(), QString::fromStdString(caption));
 }
 
 void TTabSheet::SetProperty(const std::string& name, const DefinitionValue& value)
@@ -43,7 +79,7 @@ void TTabSheet::SetProperty(const std::string& name, const DefinitionValue& valu
 }
 
 TPageControl::TPageControl()
-    : TControl(new QTabWidget)
+    : TControl(new PageControlWidget)
 {
 }
 
@@ -84,7 +120,7 @@ void TPageControl::PlaceChild(TControl* child)
     auto* page = dynamic_cast<TTabSheet*>(child);
     if (!page)
         throw Exception(std::string("A page control holds only pages, not ") + child->ClassName());
-    static_cast<QTabWidget*>(Widget())->addTab(page->Widget(), QString::fromStdString(page->Caption()));
+    static_cast<QTabWidget*>(Widget())->addTab(QtWidget(page), QString::fromStdString(page->Caption()));
 }
 
 void TPageControl::SetProperty(const std::string& name, const DefinitionValue& value)
@@ -103,8 +139,8 @@ void TPageControl::Loaded()
     // text controls, by the page's heading.
     for (TControl* page : Controls()) {
         for (TControl* control : page->Controls()) {
-            if (control->Widget()->accessibleName().isEmpty() && dynamic_cast<TMemo*>(control))
-                control->Widget()->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
+            if (QtWidget(control)->accessibleName().isEmpty() && dynamic_cast<TMemo*>(control))
+                QtWidget(control)->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
         }
     }
     FollowShownPage(static_cast<QTabWidget*>(Widget()));

@@ -13,8 +13,14 @@
 class QFont;
 class QImage;
 class QString;
+class QWidget;
 
 namespace platform {
+
+class TControl;
+
+// The Qt widget of a control or a form.
+QWidget* QtWidget(const TControl* control);
 
 // The part of a caption that a control shows: at most the first 4096 characters. A caption can
 // be a whole line of a teacher's file, and no label or button has room for more; laying out

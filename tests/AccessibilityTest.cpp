@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -22,8 +23,8 @@ QString Text(QWidget* widget, QAccessible::Text which)
     return iface ? iface->text(which) : QStringLiteral("<no accessible interface>");
 }
 
-std::string Name(TControl* control) { return Text(control->Widget(), QAccessible::Name).toStdString(); }
-std::string Description(TControl* control) { return Text(control->Widget(), QAccessible::Description).toStdString(); }
+std::string Name(TControl* control) { return Text(QtWidget(control), QAccessible::Name).toStdString(); }
+std::string Description(TControl* control) { return Text(QtWidget(control), QAccessible::Description).toStdString(); }
 
 std::string Trimmed(const std::string& text)
 {
@@ -62,7 +63,7 @@ TEST_F(ProgramWindows, ScreenReadersKnowTheCourseWindowByItsPageInFrontWhileItsT
     for (int index : { 2, 0, 1, 2 }) {
         Form2->PageControl1->SetPageIndex(index);
         EXPECT_EQ(Name(Form2), captions[index]) << "page " << index;
-        EXPECT_TRUE(Form2->Widget()->windowTitle().isEmpty()) << "page " << index;
+        EXPECT_TRUE(QtWidget(Form2)->windowTitle().isEmpty()) << "page " << index;
         EXPECT_EQ(Form2->Caption(), "");
     }
 }
@@ -76,7 +77,7 @@ TEST_F(ProgramWindows, TheOptionsAreOneGroupNamedByTheQuestionEachWithItsPositio
             questionLines.push_back(Form2->Label1->Caption());
             groupNames.push_back(Name(Form2->GroupBox1));
             windowDescriptions.push_back(Description(Form2));
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
         }
         // The text pages have no labels: the window describes nothing there.
         Form2->PageControl1->SetPageIndex(0);
@@ -109,9 +110,9 @@ TEST_F(ProgramWindows, TextsThatAppearInTheActiveWindowAreShownAsANotificationTh
     std::vector<QWidget*> notificationWidgets;
     bool active = false;
     WhenShown([&] {
-        active = WaitFor([] { return Form2->Widget()->isActiveWindow(); });
+        active = WaitFor([] { return QtWidget(Form2)->isActiveWindow(); });
         for (int n = 1; n <= QuestionsPerTest; ++n) {
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
             WaitFor([&] { return notifications.Texts().size() >= static_cast<size_t>(n); });
             lines.push_back(n < QuestionsPerTest ? Form2->Label1->Caption()
                                                  : Form2->Label2->Caption() + " " + Form2->Label3->Caption());
@@ -122,7 +123,7 @@ TEST_F(ProgramWindows, TextsThatAppearInTheActiveWindowAreShownAsANotificationTh
         QTest::qWait(50);
         Form2->PageControl1->SetPageIndex(2);
         WaitFor([&] { return notifications.Texts().size() >= QuestionsPerTest + 1u; });
-        for (QWidget* child : Form2->Widget()->findChildren<QWidget*>()) {
+        for (QWidget* child : QtWidget(Form2)->findChildren<QWidget*>()) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
             if (iface && iface->role() == QAccessible::Notification)
                 notificationWidgets.push_back(child);

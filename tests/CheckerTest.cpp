@@ -7,6 +7,7 @@
 #include "tests/CheckerSupport.h"
 #include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QColor>
 #include <QImage>
@@ -197,7 +198,7 @@ TEST_F(CheckerMatchesProgram, TheQuestionsAndOptionsAreWhatTheCourseWindowShows)
             for (int n = 1; n <= 15; ++n) {
                 shown.push_back({ Form2->Label1->Caption(), Form2->RadioButton1->Caption(),
                     Form2->RadioButton2->Caption(), Form2->RadioButton3->Caption() });
-                ClickOn(Form2->Button2->Widget());
+                ClickOn(QtWidget(Form2->Button2));
             }
         });
         Form2->ShowModal();
@@ -227,8 +228,8 @@ protected:
     // The rectangle of a control in the course window's client area, as drawn.
     QRect Area(platform::TControl* control)
     {
-        QWidget* widget = control->Widget();
-        return QRect(widget->mapTo(Form2->Widget(), QPoint(0, 0)), widget->size());
+        QWidget* widget = QtWidget(control);
+        return QRect(widget->mapTo(QtWidget(Form2), QPoint(0, 0)), widget->size());
     }
 
     static int DarkPixels(const QImage& image, const QRect& area)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -41,7 +42,7 @@ bool IsBlankOnly(const std::string& line)
 
 QPlainTextEdit* Edit(TMemo* memo)
 {
-    return static_cast<QPlainTextEdit*>(memo->Widget());
+    return static_cast<QPlainTextEdit*>(QtWidget(memo));
 }
 
 }
@@ -271,7 +272,7 @@ TEST_F(ProgramWindows, TheTextsFillTheirPagesAndLongLinesWrapAtWordBoundaries)
 {
     Form2->PageControl1->SetPageIndex(0);
     WhenShown([] {
-        EXPECT_EQ(Form2->Memo1->Widget()->geometry(), Form2->TabSheet1->Widget()->rect());
+        EXPECT_EQ(QtWidget(Form2->Memo1)->geometry(), QtWidget(Form2->TabSheet1)->rect());
         QPlainTextEdit* edit = Edit(Form2->Memo1);
         // The longest line of the theory is wider than the page: it takes several display lines,
         // each ending at a blank.
@@ -299,7 +300,7 @@ TEST_F(ProgramWindows, TheTextsFillTheirPagesAndLongLinesWrapAtWordBoundaries)
     Form2->ShowModal();
     Form2->PageControl1->SetPageIndex(1);
     WhenShown([] {
-        EXPECT_EQ(Form2->Memo2->Widget()->geometry(), Form2->TabSheet2->Widget()->rect());
+        EXPECT_EQ(QtWidget(Form2->Memo2)->geometry(), QtWidget(Form2->TabSheet2)->rect());
         EXPECT_FALSE(Edit(Form2->Memo2)->verticalScrollBar()->isVisible());
         EXPECT_FALSE(Edit(Form2->Memo2)->horizontalScrollBar()->isVisible());
     });
@@ -315,7 +316,7 @@ TEST_F(ProgramWindows, TheTextsCannotBeChangedButCanBeSelectedAndCopied)
         Form2->PageControl1->SetPageIndex(page);
         WhenShown([&] {
             memo->SetFocus();
-            QWidget* edit = memo->Widget();
+            QWidget* edit = QtWidget(memo);
             QTest::keyClicks(edit, "typed");
             QGuiApplication::clipboard()->setText("pasted");
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -344,11 +345,11 @@ TEST_F(ProgramWindows, TabLeavesTheTextForTheNextControl)
     QWidget* next = nullptr;
     WhenShown([&] {
         Form2->Memo1->SetFocus();
-        QTest::keyClick(Form2->Memo1->Widget(), Qt::Key_Tab);
-        next = Form2->Widget()->focusWidget();
+        QTest::keyClick(QtWidget(Form2->Memo1), Qt::Key_Tab);
+        next = QtWidget(Form2)->focusWidget();
     });
     Form2->ShowModal();
-    EXPECT_EQ(next, Form2->Button1->Widget());
+    EXPECT_EQ(next, QtWidget(Form2->Button1));
     EXPECT_EQ(Form2->Memo1->Lines(), SplitLines(ReadSource("resources/theory.txt")));
 }
 

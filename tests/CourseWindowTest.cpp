@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -17,9 +18,9 @@ TEST_F(ProgramWindows, TheCourseWindowHoldsEveryControlWhereItShouldBe)
     EXPECT_EQ(Form2->Caption(), "");
     EXPECT_EQ(Form2->ClientWidth(), 659);
     EXPECT_EQ(Form2->ClientHeight(), 474);
-    EXPECT_EQ(Form2->Widget()->maximumSize(), QSize(659, 474));
-    EXPECT_FALSE(Form2->Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(Form2->Widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(QtWidget(Form2)->maximumSize(), QSize(659, 474));
+    EXPECT_FALSE(QtWidget(Form2)->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(QtWidget(Form2)->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const struct {
         TControl* control;
@@ -42,7 +43,7 @@ TEST_F(ProgramWindows, TheCourseWindowHoldsEveryControlWhereItShouldBe)
         EXPECT_EQ(c.control->Top(), c.top) << c.control->Name();
         EXPECT_EQ(c.control->Width(), c.width) << c.control->Name();
         EXPECT_EQ(c.control->Height(), c.height) << c.control->Name();
-        QFontInfo font(c.control->Widget()->font());
+        QFontInfo font(QtWidget(c.control)->font());
         EXPECT_EQ(font.family().toStdString(), "Liberation Sans") << c.control->Name();
         EXPECT_EQ(font.pixelSize(), 11) << c.control->Name();
     }
@@ -62,7 +63,7 @@ TEST_F(ProgramWindows, TheCourseWindowHoldsEveryControlWhereItShouldBe)
     EXPECT_EQ(Form2->TabSheet1->Caption(), "Теоретическая часть");
     EXPECT_EQ(Form2->TabSheet2->Caption(), "Практическая часть");
     EXPECT_EQ(Form2->TabSheet3->Caption(), "Тестирование");
-    auto* tabs = static_cast<QTabWidget*>(Form2->PageControl1->Widget());
+    auto* tabs = static_cast<QTabWidget*>(QtWidget(Form2->PageControl1));
     EXPECT_EQ(tabs->tabText(2).toStdString(), "Тестирование");
 
     EXPECT_EQ(Form2->Button2->Caption(), "Дальше");
@@ -84,10 +85,10 @@ TEST_F(ProgramWindows, TheRadioButtonsOfTheGroupExcludeEachOther)
 {
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([] {
-        ClickOn(Form2->RadioButton2->Widget());
+        ClickOn(QtWidget(Form2->RadioButton2));
         EXPECT_TRUE(Form2->RadioButton2->Checked());
         EXPECT_FALSE(Form2->RadioButton1->Checked());
-        ClickOn(Form2->RadioButton3->Widget());
+        ClickOn(QtWidget(Form2->RadioButton3));
         EXPECT_TRUE(Form2->RadioButton3->Checked());
         EXPECT_FALSE(Form2->RadioButton2->Checked());
         // The checked button is the group's tab stop.
@@ -126,14 +127,14 @@ TEST_F(ProgramWindows, EnterActsByWhereTheFocusIs)
         WhenShown([&] {
             TControl* target = c.focus();
             if (target == Form2->PageControl1)
-                static_cast<QTabWidget*>(target->Widget())->tabBar()->setFocus();
+                static_cast<QTabWidget*>(QtWidget(target))->tabBar()->setFocus();
             else
                 target->SetFocus();
-            PressKey(Form2->Widget(), Qt::Key_Return, c.modifiers);
+            PressKey(QtWidget(Form2), Qt::Key_Return, c.modifiers);
             closed = Form2->ModalResult() != platform::mrNone;
             // The keypad's Enter acts as the main one does.
             if (!closed && !c.modifiers) {
-                PressKey(Form2->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+                PressKey(QtWidget(Form2), Qt::Key_Enter, Qt::KeypadModifier);
                 closed = Form2->ModalResult() != platform::mrNone;
             }
         });
@@ -148,9 +149,9 @@ TEST_F(ProgramWindows, EscapeDoesNothing)
     bool stillShown = false;
     WhenShown([&] {
         Form2->Button1->SetFocus();
-        PressKey(Form2->Widget(), Qt::Key_Escape);
+        PressKey(QtWidget(Form2), Qt::Key_Escape);
         Form2->RadioButton1->SetFocus();
-        PressKey(Form2->Widget(), Qt::Key_Escape);
+        PressKey(QtWidget(Form2), Qt::Key_Escape);
         stillShown = Form2->Modal() && Form2->Showing();
     });
     Form2->PageControl1->SetPageIndex(2);
@@ -166,9 +167,9 @@ TEST_F(ProgramWindows, AFocusedButtonThatIsDisabledGivesTheFocusAwaySoThatEnterP
     Form2->Button2->OnClick = [] { Form2->Button2->SetEnabled(false); };
     WhenShown([&] {
         Form2->Button2->SetFocus();
-        PressKey(Form2->Widget(), Qt::Key_Return);
-        focusLeft = !Form2->Button2->Focused() && Form2->Widget()->focusWidget() != nullptr;
-        PressKey(Form2->Widget(), Qt::Key_Return);
+        PressKey(QtWidget(Form2), Qt::Key_Return);
+        focusLeft = !Form2->Button2->Focused() && QtWidget(Form2)->focusWidget() != nullptr;
+        PressKey(QtWidget(Form2), Qt::Key_Return);
         closed = Form2->ModalResult() != platform::mrNone;
     });
     Form2->ShowModal();
@@ -182,15 +183,15 @@ TEST_F(ProgramWindows, CtrlTabAndCtrlShiftTabMoveBetweenThePagesWhileTheFocusIsI
     Form2->PageControl1->SetPageIndex(0);
     WhenShown([&] {
         Form2->Memo1->SetFocus();
-        PressKey(Form2->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+        PressKey(QtWidget(Form2), Qt::Key_Tab, Qt::ControlModifier);
         pages.push_back(Form2->PageControl1->PageIndex());
-        PressKey(Form2->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+        PressKey(QtWidget(Form2), Qt::Key_Tab, Qt::ControlModifier);
         pages.push_back(Form2->PageControl1->PageIndex());
-        PressKey(Form2->Widget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        PressKey(QtWidget(Form2), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         pages.push_back(Form2->PageControl1->PageIndex());
         // Outside the page control, on "Назад", the keys do not turn the pages.
         Form2->Button1->SetFocus();
-        PressKey(Form2->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+        PressKey(QtWidget(Form2), Qt::Key_Tab, Qt::ControlModifier);
         pages.push_back(Form2->PageControl1->PageIndex());
     });
     Form2->ShowModal();
@@ -214,7 +215,7 @@ TEST_F(ProgramWindows, FailuresOfTheShowAndHideHandlersComeAtTheirMomentAndTheWi
     WhenShown([&] {
         errorsWhileShown = errors;
         shownAfterShowFailed = Form2->Showing();
-        ClickOn(Form2->Button1->Widget());
+        ClickOn(QtWidget(Form2->Button1));
     });
     Form2->ShowModal();
     EXPECT_FALSE(shownWhenShowFailed);
@@ -230,15 +231,15 @@ TEST_F(ProgramWindows, TheCourseWindowIsCentredAtItsFirstShowingAndLaterReopensW
 {
     QPoint first;
     WhenShown([&] {
-        first = Form2->Widget()->pos();
-        Form2->Widget()->move(first + QPoint(-40, 25));
+        first = QtWidget(Form2)->pos();
+        QtWidget(Form2)->move(first + QPoint(-40, 25));
     });
     Form2->ShowModal();
     QPoint later;
-    WhenShown([&] { later = Form2->Widget()->pos(); });
+    WhenShown([&] { later = QtWidget(Form2)->pos(); });
     Form2->ShowModal();
     QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    QRect frame = Form2->Widget()->frameGeometry();
+    QRect frame = QtWidget(Form2)->frameGeometry();
     TPoint centred = CentreOnDesktop({ desktop.x(), desktop.y(), desktop.width(), desktop.height() }, frame.width(),
         frame.height());
     EXPECT_EQ(first, QPoint(centred.x, centred.y));

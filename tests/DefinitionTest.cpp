@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -144,7 +145,7 @@ TEST(DefinitionReader, BuildsControlsSetsPropertiesAndBindsHandlersByName)
     button->Click();
     EXPECT_EQ(form.clicks, 1);
     EXPECT_TRUE(button->Visible());
-    EXPECT_FALSE(button->Widget()->isHidden());
+    EXPECT_FALSE(QtWidget(button)->isHidden());
 
     // A control that the definition hides stays hidden when its window is shown.
     TTestForm hidden;
@@ -152,7 +153,7 @@ TEST(DefinitionReader, BuildsControlsSetsPropertiesAndBindsHandlersByName)
         hidden.handlers);
     hidden.Show();
     EXPECT_FALSE(hidden.FindComponent("L")->Visible());
-    EXPECT_FALSE(hidden.FindComponent("L")->Widget()->isVisible());
+    EXPECT_FALSE(QtWidget(hidden.FindComponent("L"))->isVisible());
     hidden.Hide();
 }
 
@@ -383,7 +384,7 @@ TEST(DefinitionReader, TheLargestFontHeightIsTakenAsItsPixelSize)
     form.ApplyDefinition("object X: TTestForm\n  Font.Height = -1000\n  object L: TLabel\n  end\nend\n", "Test.form",
         form.handlers);
     EXPECT_EQ(form.Font().Height, -1000);
-    EXPECT_EQ(form.FindComponent("L")->Widget()->font().pixelSize(), 1000);
+    EXPECT_EQ(QtWidget(form.FindComponent("L"))->font().pixelSize(), 1000);
 }
 
 TEST(DefinitionReader, AFailedBuildLeavesNoWidgetBehind)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,7 +19,7 @@ namespace {
 
 std::string AccessibleName(TControl* control)
 {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control->Widget());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(QtWidget(control));
     return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string("(none)");
 }
 
@@ -27,7 +28,7 @@ std::string AccessibleName(TControl* control)
 TEST_F(ProgramWindows, QtsOwnTextsReadInRussian)
 {
     // The text controls' context menu.
-    std::unique_ptr<QMenu> menu(static_cast<QPlainTextEdit*>(Form2->Memo1->Widget())->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(static_cast<QPlainTextEdit*>(QtWidget(Form2->Memo1))->createStandardContextMenu());
     std::vector<std::string> entries;
     for (QAction* action : menu->actions()) {
         if (!action->isSeparator())
@@ -85,7 +86,7 @@ TEST_F(ProgramWindows, EveryControlIsReachedWithTheKeyboardInASensibleOrder)
             if (button->Focused())
                 visited.push_back(button->Caption());
         }
-        PressKey(Form1->Widget(), Qt::Key_Tab);
+        PressKey(QtWidget(Form1), Qt::Key_Tab);
     }
     EXPECT_EQ(visited, (std::vector<std::string> { "Теоретическая часть", "Практическая часть", "Тестирование", "Выход" }));
     EXPECT_TRUE(Form1->Button1->Focused());
@@ -93,16 +94,16 @@ TEST_F(ProgramWindows, EveryControlIsReachedWithTheKeyboardInASensibleOrder)
     Form2->PageControl1->SetPageIndex(2);
     std::vector<QWidget*> order;
     WhenShown([&] {
-        static_cast<QWidget*>(Form2->PageControl1->Widget())->setFocus();
+        static_cast<QWidget*>(QtWidget(Form2->PageControl1))->setFocus();
         for (int i = 0; i < 5; ++i) {
-            order.push_back(Form2->Widget()->focusWidget());
-            PressKey(Form2->Widget(), Qt::Key_Tab);
+            order.push_back(QtWidget(Form2)->focusWidget());
+            PressKey(QtWidget(Form2), Qt::Key_Tab);
         }
     });
     Form2->ShowModal();
     ASSERT_EQ(order.size(), 5u);
-    EXPECT_EQ(order[1], Form2->RadioButton1->Widget());
-    EXPECT_EQ(order[2], Form2->Button2->Widget());
-    EXPECT_EQ(order[3], Form2->Button1->Widget());
+    EXPECT_EQ(order[1], QtWidget(Form2->RadioButton1));
+    EXPECT_EQ(order[2], QtWidget(Form2->Button2));
+    EXPECT_EQ(order[3], QtWidget(Form2->Button1));
     EXPECT_EQ(order[4], order[0]);
 }

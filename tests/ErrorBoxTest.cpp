@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Exception.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <new>
+#include <stdexcept>
 
 using namespace platform;
 
@@ -48,7 +51,7 @@ TEST_F(ProgramWindows, TheStandardErrorBoxShowsTheMessageWithItsFullStopTitleSto
 {
     Application->OnException = nullptr;
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     SeenBox seen;
     BoxAnswerer answerer([&](QMessageBox* box) { Note(seen, box); });
     Application->HandleException(std::make_exception_ptr(Exception("File not found")));
@@ -62,7 +65,7 @@ TEST_F(ProgramWindows, TheStandardErrorBoxShowsTheMessageWithItsFullStopTitleSto
     // Every window of the program is disabled while the box is open, and usable again after.
     EXPECT_FALSE(seen.mainWindowEnabled);
     EXPECT_TRUE(Form1->Enabled());
-    EXPECT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    EXPECT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
 }
 
 TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgramGoesOn)
@@ -80,7 +83,7 @@ TEST_F(ProgramWindows, EveryKindOfExceptionFromAHandlerReachesTheBoxAndTheProgra
             ++calls;
             thrower();
         };
-        ClickOn(Form1->Button2->Widget());
+        ClickOn(QtWidget(Form1->Button2));
     }
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(errors, (std::vector<std::string> { "Проверка.", "Out of memory.", "runtime failure.", "Unknown exception." }));
@@ -123,13 +126,78 @@ TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExcept
     Form1->SetEnabled(true);
 }
 
+namespace {
+
+// The application as a form sees it, except that asking whether the program is ending fails:
+// the modal show asks that between showing its window and running its loop.
+class FailingHost : public FormHost {
+public:
+    std::vector<TForm*> Forms() const override { return Application->Forms(); }
+    TForm* ActiveForm() const override { return Application->ActiveForm(); }
+    TForm* OwnerForm(const TForm* opening) const override { return Application->OwnerForm(opening); }
+    TForm* MainForm() const override { return Application->MainForm(); }
+    bool Terminated() const override { throw std::runtime_error("asked while modal"); }
+    void Terminate() override { Application->Terminate(); }
+    void FormWindowStateChanged(TForm* form) override { Application->FormWindowStateChanged(form); }
+};
+
+}
+
+// The controls hand a handler's failure to the receiver that the application installed, not to
+// the application object itself: another receiver installed in its place gets the failure, and
+// the application's own error path is not taken.
+TEST_F(ProgramWindows, AHandlersFailureGoesToTheInstalledReceiver)
+{
+    struct Receiver : FailureSink {
+        std::vector<std::string> messages;
+        void HandleException(std::exception_ptr error) override { messages.push_back(ExceptionMessage(error)); }
+    } receiver;
+    ASSERT_EQ(CurrentFailureSink(), Application);
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
+    Form1->Button2->OnClick = [] { throw Exception("Проверка"); };
+    SetFailureSink(&receiver);
+    ClickOn(QtWidget(Form1->Button2));
+    SetFailureSink(Application);
+    EXPECT_EQ(receiver.messages, std::vector<std::string> { "Проверка" });
+    EXPECT_TRUE(errors.empty());
+}
+
+// A modal show that fails half-way leaves nothing modal behind: the window is off the screen,
+// without modality or owner, the other windows take input again, and the next modal show works.
+TEST_F(ProgramWindows, AModalShowThatFailsHalfWayLeavesNoModalStateBehind)
+{
+    Form1->Show();
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
+    FailingHost failing;
+    Form2->SetHost(&failing);
+    EXPECT_THROW(Form2->ShowModal(), std::runtime_error);
+    Form2->SetHost(Application);
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_EQ(QtWidget(Form2)->windowModality(), Qt::NonModal);
+    ASSERT_NE(QtWidget(Form2)->windowHandle(), nullptr);
+    EXPECT_EQ(QtWidget(Form2)->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(Form1->Enabled());
+
+    bool shown = false;
+    WhenShown([&] {
+        shown = true;
+        EXPECT_EQ(QtWidget(Form2)->windowModality(), Qt::ApplicationModal);
+        EXPECT_FALSE(Form1->Enabled());
+        Form2->Close();
+    });
+    Form2->ShowModal();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Form1->Enabled());
+}
+
 // The box is as wide as its message needs: a short message still gets room for the box's title,
 // a longer one is shown on one line whole, and one too long for a line is wrapped and shown whole.
 TEST_F(ProgramWindows, TheErrorBoxShowsEveryMessageWhole)
 {
     Application->OnException = nullptr;
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     std::string longMessage;
     for (int i = 0; i < 30; ++i)
         longMessage += "Строка " + std::to_string(i) + " длинного сообщения ";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QLabel>
 #include <cerrno>
@@ -31,7 +32,7 @@ protected:
             for (int n = 1; n <= QuestionsPerTest && Form2->Button2->Enabled(); ++n) {
                 if (beforeQuestion)
                     beforeQuestion(n);
-                ClickOn(Form2->Button2->Widget());
+                ClickOn(QtWidget(Form2->Button2));
             }
             scoreLine = Form2->Label2->Caption();
         });
@@ -255,10 +256,10 @@ TEST_F(Faults, AFileOfOneHugeLineStartsTheTestAndShowsTheBeginningOfTheQuestion)
     size_t captionSize = 0;
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] {
-        shown = static_cast<QLabel*>(Form2->Label1->Widget())->text().left(20).toStdString();
+        shown = static_cast<QLabel*>(QtWidget(Form2->Label1))->text().left(20).toStdString();
         captionSize = Form2->Label1->Caption().size();
         for (int n = 1; n <= QuestionsPerTest; ++n)
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
     });
     Form2->ShowModal();
     EXPECT_EQ(shown, " Вопрос №1. xxxxxxxx");

@@ -31,7 +31,7 @@ TEST_F(ProgramWindows, ThePictureIsDecodedAtItsFirstPaintAndServesEveryLaterPain
     EXPECT_EQ(bitmap->height(), 450);
     EXPECT_EQ(bitmap->depth(), 24);
 
-    QImage shown = Form1->Widget()->grab().toImage();
+    QImage shown = QtWidget(Form1)->grab().toImage();
     EXPECT_EQ(Bitmap(*image), bitmap);
     // A point of sky between the buttons shows the picture, not the window's button face.
     QColor sky = shown.pixelColor(100, 300);
@@ -50,8 +50,8 @@ TEST_F(ProgramWindows, APictureThatFailsToDecodeIsReportedOnceAndThenPaintsNothi
     // the event loop is back in control: the reports posted by a paint are delivered right after
     // it, so every report that five rounds of painting make has arrived when they are over.
     for (int i = 0; i < 5; ++i) {
-        Form1->Widget()->grab();
-        image->Widget()->repaint();
+        QtWidget(Form1)->grab();
+        QtWidget(image)->repaint();
         QCoreApplication::sendPostedEvents();
     }
     EXPECT_EQ(errors, (std::vector<std::string> { "JPEG error #" + std::to_string(JERR_BAD_HUFF_TABLE) + "." }));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -14,7 +15,7 @@ using namespace platform;
 
 TEST_F(ProgramWindows, TheMainMenuWindowHasItsCaptionSizeBorderAndFont)
 {
-    QWidget* window = Form1->Widget();
+    QWidget* window = QtWidget(Form1);
     EXPECT_EQ(Form1->Caption(), "Обучаяющая программа");
     EXPECT_EQ(Form1->ClientWidth(), 550);
     EXPECT_EQ(Form1->ClientHeight(), 450);
@@ -50,7 +51,7 @@ TEST_F(ProgramWindows, TheMainMenuButtonsStandWhereTheyShouldWithTheirCaptionsAn
         EXPECT_EQ(c.button->Width(), c.width) << c.caption;
         EXPECT_EQ(c.button->Height(), c.height) << c.caption;
         EXPECT_EQ(c.button->Caption(), c.caption);
-        QFontInfo font(c.button->Widget()->font());
+        QFontInfo font(QtWidget(c.button)->font());
         EXPECT_EQ(font.family().toStdString(), "Liberation Serif") << c.caption;
         EXPECT_EQ(font.pixelSize(), c.pixels) << c.caption;
         EXPECT_EQ(font.bold(), c.bold) << c.caption;
@@ -61,16 +62,16 @@ TEST_F(ProgramWindows, TheMainMenuButtonsStandWhereTheyShouldWithTheirCaptionsAn
     EXPECT_EQ(Form1->Image1->Top(), 0);
     EXPECT_EQ(Form1->Image1->Width(), 550);
     EXPECT_EQ(Form1->Image1->Height(), 450);
-    EXPECT_EQ(Form1->Button1->Widget()->nextInFocusChain(), Form1->Button2->Widget());
-    EXPECT_EQ(Form1->Button2->Widget()->nextInFocusChain(), Form1->Button3->Widget());
-    EXPECT_EQ(Form1->Button3->Widget()->nextInFocusChain(), Form1->Button4->Widget());
+    EXPECT_EQ(QtWidget(Form1->Button1)->nextInFocusChain(), QtWidget(Form1->Button2));
+    EXPECT_EQ(QtWidget(Form1->Button2)->nextInFocusChain(), QtWidget(Form1->Button3));
+    EXPECT_EQ(QtWidget(Form1->Button3)->nextInFocusChain(), QtWidget(Form1->Button4));
 }
 
 TEST_F(ProgramWindows, TheMainWindowIsCentredOnTheDesktopWhenFirstShown)
 {
     Form1->Show();
     QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    QRect frame = Form1->Widget()->frameGeometry();
+    QRect frame = QtWidget(Form1)->frameGeometry();
     TPoint expected = CentreOnDesktop({ desktop.x(), desktop.y(), desktop.width(), desktop.height() }, frame.width(),
         frame.height());
     EXPECT_EQ(frame.topLeft(), QPoint(expected.x, expected.y));
@@ -79,7 +80,7 @@ TEST_F(ProgramWindows, TheMainWindowIsCentredOnTheDesktopWhenFirstShown)
 TEST_F(ProgramWindows, ExitEndsTheEventLoopAtOnceAndDestroysBothWindows)
 {
     bool asked = false;
-    QTimer::singleShot(0, [] { ClickOn(Form1->Button4->Widget()); });
+    QTimer::singleShot(0, [] { ClickOn(QtWidget(Form1->Button4)); });
     // Should anything ask a question instead of ending, it is answered and noted. The timer
     // belongs to this test, so that it never fires in a later one.
     QTimer guard;
@@ -98,7 +99,7 @@ TEST_F(ProgramWindows, ExitEndsTheEventLoopAtOnceAndDestroysBothWindows)
 
 TEST_F(ProgramWindows, TheCloseBoxOfTheMainWindowEndsTheProgramAsExitDoes)
 {
-    QTimer::singleShot(0, [] { Form1->Widget()->close(); });
+    QTimer::singleShot(0, [] { QtWidget(Form1)->close(); });
     Application->Run();
     EXPECT_EQ(Form1, nullptr);
 }
@@ -110,13 +111,13 @@ TEST_F(ProgramWindows, EachCourseButtonOpensItsPageWhateverPageWasLeftBefore)
     for (int left = 0; left < 3; ++left) {
         for (int wanted = 0; wanted < 3; ++wanted) {
             // The user leaves the course window on one page...
-            WhenShown([left] { static_cast<QTabWidget*>(Form2->PageControl1->Widget())->setCurrentIndex(left); });
-            ClickOn(Form1->Button3->Widget());
+            WhenShown([left] { static_cast<QTabWidget*>(QtWidget(Form2->PageControl1))->setCurrentIndex(left); });
+            ClickOn(QtWidget(Form1->Button3));
             ASSERT_EQ(Form2->PageControl1->PageIndex(), left);
             // ...and the next opening shows the page of the button pressed.
             int shownPage = -1;
             WhenShown([&] { shownPage = Form2->PageControl1->PageIndex(); });
-            ClickOn(buttons[wanted]->Widget());
+            ClickOn(QtWidget(buttons[wanted]));
             EXPECT_EQ(shownPage, wanted) << "left on " << left;
         }
     }
@@ -125,11 +126,11 @@ TEST_F(ProgramWindows, EachCourseButtonOpensItsPageWhateverPageWasLeftBefore)
 TEST_F(ProgramWindows, TheMainWindowIsDisabledWhileTheCourseWindowIsShownAndUsableAfter)
 {
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        { "Назад", [] { ClickOn(Form2->Button1->Widget()); } },
-        { "close box", [] { Form2->Widget()->close(); } },
-        { "Alt+F4", [] { PressKey(Form2->Widget(), Qt::Key_F4, Qt::AltModifier); } },
+        { "Назад", [] { ClickOn(QtWidget(Form2->Button1)); } },
+        { "close box", [] { QtWidget(Form2)->close(); } },
+        { "Alt+F4", [] { PressKey(QtWidget(Form2), Qt::Key_F4, Qt::AltModifier); } },
     };
     for (const auto& [name, closeIt] : ways) {
         bool mainEnabled = true;
@@ -139,22 +140,22 @@ TEST_F(ProgramWindows, TheMainWindowIsDisabledWhileTheCourseWindowIsShownAndUsab
         WhenShown([&, closeIt = closeIt] {
             mainEnabled = Form1->Enabled();
             courseShown = Form2->Showing();
-            courseActive = WaitFor([] { return Form2->Widget()->isActiveWindow(); });
+            courseActive = WaitFor([] { return QtWidget(Form2)->isActiveWindow(); });
             // A click on the disabled main window reaches nothing.
             Form1->Button4->OnClick = [&] { ++clicksWhileDisabled; };
-            ClickOn(Form1->Button4->Widget());
-            PressKey(Form1->Widget(), Qt::Key_Space);
+            ClickOn(QtWidget(Form1->Button4));
+            PressKey(QtWidget(Form1), Qt::Key_Space);
             EXPECT_TRUE(Form2->Showing()) << name;
             closeIt();
         });
-        ClickOn(Form1->Button1->Widget());
+        ClickOn(QtWidget(Form1->Button1));
         EXPECT_FALSE(mainEnabled) << name;
         EXPECT_TRUE(courseShown) << name;
         EXPECT_TRUE(courseActive) << name;
         EXPECT_EQ(clicksWhileDisabled, 0) << name;
         EXPECT_FALSE(Form2->Showing()) << name;
         EXPECT_TRUE(Form1->Enabled()) << name;
-        EXPECT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); })) << name;
+        EXPECT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); })) << name;
         Form1->Button4->OnClick = nullptr;
     }
     EXPECT_TRUE(errors.empty());
@@ -164,10 +165,10 @@ TEST_F(ProgramWindows, MinimizingTheMainWindowMinimizesTheWholeProgram)
 {
     Form1->Show();
     Form2->Show();
-    Form1->Widget()->showMinimized();
-    EXPECT_TRUE(WaitFor([] { return Form2->Widget()->isMinimized(); }));
-    Form1->Widget()->showNormal();
-    EXPECT_TRUE(WaitFor([] { return !Form2->Widget()->isMinimized(); }));
+    QtWidget(Form1)->showMinimized();
+    EXPECT_TRUE(WaitFor([] { return QtWidget(Form2)->isMinimized(); }));
+    QtWidget(Form1)->showNormal();
+    EXPECT_TRUE(WaitFor([] { return !QtWidget(Form2)->isMinimized(); }));
     Form2->Hide();
 }
 
@@ -176,9 +177,9 @@ TEST_F(ProgramWindows, ADisabledWindowIgnoresPressesFromAssistiveTechnologiesToo
     // A screen reader's "Press" action clicks the button directly, past the mouse and keyboard.
     int presses = 0;
     Form1->Button4->OnClick = [&] { ++presses; };
-    WhenShown([] { static_cast<QPushButton*>(Form1->Button4->Widget())->click(); });
+    WhenShown([] { static_cast<QPushButton*>(QtWidget(Form1->Button4))->click(); });
     Form2->ShowModal();
     EXPECT_EQ(presses, 0);
-    static_cast<QPushButton*>(Form1->Button4->Widget())->click();
+    static_cast<QPushButton*>(QtWidget(Form1->Button4))->click();
     EXPECT_EQ(presses, 1);
 }

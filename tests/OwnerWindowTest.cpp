@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Exception.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 
 QWindow* WindowOf(TForm* form)
 {
-    return form->Widget()->windowHandle();
+    return QtWidget(form)->windowHandle();
 }
 
 // Answers every error box that opens while it lives, noting the window that each box belonged
@@ -81,7 +82,7 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> steps)
 TEST_F(ProgramWindows, TheCourseWindowBelongsToTheMainWindowWhileItIsShownFromEachButton)
 {
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     struct Seen {
         QWindow* owner = nullptr;
         bool modal = false;
@@ -93,14 +94,14 @@ TEST_F(ProgramWindows, TheCourseWindowBelongsToTheMainWindowWhileItIsShownFromEa
         WhenShown([&] {
             QWindow* window = WindowOf(Form2);
             seen.push_back({ window->transientParent(), window->modality() == Qt::ApplicationModal,
-                Form2->Widget()->windowType() });
-            ClickOn(Form2->Button1->Widget());
+                QtWidget(Form2)->windowType() });
+            ClickOn(QtWidget(Form2->Button1));
         });
-        ClickOn(button->Widget());
+        ClickOn(QtWidget(button));
         // Once closed, the window belongs to nothing until it is shown again.
         EXPECT_FALSE(Form2->Showing()) << button->Caption();
         EXPECT_EQ(WindowOf(Form2)->transientParent(), nullptr) << button->Caption();
-        ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); })) << button->Caption();
+        ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); })) << button->Caption();
     }
     ASSERT_EQ(seen.size(), 3u);
     for (const Seen& s : seen) {
@@ -111,7 +112,7 @@ TEST_F(ProgramWindows, TheCourseWindowBelongsToTheMainWindowWhileItIsShownFromEa
         EXPECT_EQ(s.type, Qt::Dialog);
     }
     // The main window stays an ordinary window of its own.
-    EXPECT_EQ(Form1->Widget()->windowType(), Qt::Window);
+    EXPECT_EQ(QtWidget(Form1)->windowType(), Qt::Window);
     EXPECT_EQ(WindowOf(Form1)->transientParent(), nullptr);
     EXPECT_TRUE(errors.empty());
 }
@@ -132,7 +133,7 @@ TEST_F(ProgramWindows, ShownWhileNoOtherWindowIsOnScreenTheCourseWindowBelongsTo
 TEST_F(ProgramWindows, EveryErrorBoxBelongsToTheFormThatIsActiveWhenItOpens)
 {
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     OwnerRecorder answerer;
 
     // An error while only the main window is on screen.
@@ -143,15 +144,15 @@ TEST_F(ProgramWindows, EveryErrorBoxBelongsToTheFormThatIsActiveWhenItOpens)
     Form2->OnHide = [] { throw Exception("hide"); };
     Form2->Button2->OnClick = [] { throw Exception("next"); };
 
-    ClickOn(Form1->Button2->Widget());
+    ClickOn(QtWidget(Form1->Button2));
     ASSERT_EQ(answerer.boxes.size(), 1u);
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     // The steps wait for the window to be shown and active after the first error box.
-    WhenTrue([] { return Form2->Showing() && Form2->Widget()->isActiveWindow(); }, [] {
-        ClickOn(Form2->Button2->Widget());
-        ClickOn(Form2->Button1->Widget());
+    WhenTrue([] { return Form2->Showing() && QtWidget(Form2)->isActiveWindow(); }, [] {
+        ClickOn(QtWidget(Form2->Button2));
+        ClickOn(QtWidget(Form2->Button1));
     });
-    ClickOn(Form1->Button3->Widget());
+    ClickOn(QtWidget(Form1->Button3));
 
     ASSERT_EQ(answerer.boxes.size(), 4u);
     QWindow* expected[] = { WindowOf(Form1), WindowOf(Form1), WindowOf(Form2), WindowOf(Form2) };
@@ -175,7 +176,7 @@ TEST_F(ProgramWindows, AnErrorBoxWhileNoWindowIsOnScreenBelongsToNoWindow)
 TEST_F(ProgramWindows, WhileAnotherProgramHasTheFocusAnErrorBoxBelongsToTheModalFormOrElseTheMainWindow)
 {
     Form1->Show();
-    ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([] { return QtWidget(Form1)->isActiveWindow(); }));
     OwnerRecorder answerer;
     // No window of the program is active, as when the user has gone to another program.
     QApplication::setActiveWindow(nullptr);

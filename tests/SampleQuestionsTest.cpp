@@ -3,6 +3,7 @@
 // and every question and option of it shown whole in the course window's label and radio buttons.
 
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -61,18 +62,18 @@ TEST_F(ProgramWindows, EveryQuestionOfTheSampleFitsItsLabelAndEveryOptionItsButt
     int shown = 0;
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] {
-        auto* label = static_cast<QLabel*>(Form2->Label1->Widget());
+        auto* label = static_cast<QLabel*>(QtWidget(Form2->Label1));
         TRadioButton* options[] = { Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3 };
         for (int n = 1; n <= 15; ++n) {
             SCOPED_TRACE("question " + std::to_string(n) + ": " + Form2->Label1->Caption());
             EXPECT_LE(label->heightForWidth(label->width()), label->height());
             for (TRadioButton* option : options) {
-                auto* button = static_cast<QRadioButton*>(option->Widget());
+                auto* button = static_cast<QRadioButton*>(QtWidget(option));
                 EXPECT_LE(button->sizeHint().width(), button->width()) << option->Caption();
             }
             ++shown;
-            ClickOn(Form2->RadioButton1->Widget());
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->RadioButton1));
+            ClickOn(QtWidget(Form2->Button2));
         }
     });
     Form2->ShowModal();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,28 +24,28 @@ TEST_F(ProgramWindows, AWholeSessionFromStartToExit)
         for (TButton* button : courseButtons) {
             WhenShown([&] {
                 pages.push_back(Form2->PageControl1->PageIndex());
-                ClickOn(Form2->Button1->Widget());
+                ClickOn(QtWidget(Form2->Button1));
             });
-            ClickOn(button->Widget());
+            ClickOn(QtWidget(button));
         }
         WhenShown([&] {
             for (int n = 1; n <= QuestionsPerTest; ++n) {
                 TRadioButton* options[] = { Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3 };
-                ClickOn(options[pick(n) - 1]->Widget());
-                ClickOn(Form2->Button2->Widget());
+                ClickOn(QtWidget(options[pick(n) - 1]));
+                ClickOn(QtWidget(Form2->Button2));
             }
             scoreLine = Form2->Label2->Caption();
             gradeLine = Form2->Label3->Caption();
-            ClickOn(Form2->Button1->Widget());
+            ClickOn(QtWidget(Form2->Button1));
         });
-        ClickOn(Form1->Button3->Widget());
+        ClickOn(QtWidget(Form1->Button3));
         WhenShown([&] {
             reopenedLine = Form2->Label1->Caption();
             reopenedEnabled = Form2->Button2->Enabled();
-            Form2->Widget()->close();
+            QtWidget(Form2)->close();
         });
-        ClickOn(Form1->Button3->Widget());
-        ClickOn(Form1->Button4->Widget());
+        ClickOn(QtWidget(Form1->Button3));
+        ClickOn(QtWidget(Form1->Button4));
     });
     Application->Run();
     EXPECT_EQ(pages, (std::vector<int> { 0, 1, 2 }));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/QuestionFileFixtures.h"
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,8 +32,8 @@ protected:
     // Selects the option the user picks for question n (1-based) and presses "Дальше".
     void Answer(int option)
     {
-        ClickOn(Option(option)->Widget());
-        ClickOn(Form2->Button2->Widget());
+        ClickOn(QtWidget(Option(option)));
+        ClickOn(QtWidget(Form2->Button2));
     }
 };
 
@@ -185,7 +186,7 @@ TEST_F(TestRun, AWholeTestScoresTheAnswerSheetAndShowsTheScoreAndGradeLines)
         scoreLine = Form2->Label2->Caption();
         gradeLine = Form2->Label3->Caption();
         // A finished test stays on screen with its last question; further clicks do nothing.
-        ClickOn(Form2->Button2->Widget());
+        ClickOn(QtWidget(Form2->Button2));
         EXPECT_EQ(Form2->Label2->Caption(), scoreLine);
         EXPECT_EQ(Form2->Label1->Caption(), " Вопрос №15. Вопрос номер 15?");
     });
@@ -261,12 +262,12 @@ TEST_F(TestRun, ATestStartedOnTheTheoryPageIsAtQuestionOneOnTheTestingTab)
     std::string questionLine;
     WhenShown([&] {
         EXPECT_EQ(Form2->PageControl1->PageIndex(), 0);
-        auto* tabs = static_cast<QTabWidget*>(Form2->PageControl1->Widget());
+        auto* tabs = static_cast<QTabWidget*>(QtWidget(Form2->PageControl1));
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
         EXPECT_EQ(Form2->PageControl1->PageIndex(), 2);
         questionLine = Form2->Label1->Caption();
     });
-    ClickOn(Form1->Button1->Widget());
+    ClickOn(QtWidget(Form1->Button1));
     EXPECT_EQ(questionLine, " Вопрос №1. Вопрос номер 1?");
 }
 
@@ -279,16 +280,16 @@ TEST_F(TestRun, TheSelectionIsNeverChangedByTheProgramAndTheFirstOptionLeftScore
         // The first option, selected since the window was built, is left alone for every question.
         for (int n = 1; n <= QuestionsPerTest; ++n) {
             EXPECT_TRUE(Form2->RadioButton1->Checked()) << n;
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
         }
     });
     Form2->ShowModal();
     int ones = static_cast<int>(std::count(AnswerKey.begin(), AnswerKey.end(), 1));
     EXPECT_EQ(Score, ones);
     WhenShown([&] {
-        ClickOn(Form2->RadioButton2->Widget());
+        ClickOn(QtWidget(Form2->RadioButton2));
         for (int n = 1; n <= 5; ++n) {
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
             stayedOnTwo = stayedOnTwo && Form2->RadioButton2->Checked() && !Form2->RadioButton1->Checked();
         }
     });
@@ -351,7 +352,7 @@ TEST_F(TestRun, WithoutTheQuestionFileTheThreeErrorsComeInTheirOrderAndTheTestNe
         questionLine = Form2->Label1->Caption();
         firstOption = Form2->RadioButton1->Caption();
         for (int i = 0; i < 20; ++i)
-            ClickOn(Form2->Button2->Widget());
+            ClickOn(QtWidget(Form2->Button2));
         EXPECT_TRUE(Form2->Button2->Enabled());
         EXPECT_EQ(QuestionNumber, 0);
         EXPECT_EQ(Score, 0);

@@ -3,6 +3,7 @@
 // that end of the text with Ctrl+End and by scrolling, and sees its last line.
 
 #include "tests/WindowTestSupport.h"
+#include "platform/QtAccess.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -43,7 +44,7 @@ TEST_F(ProgramWindows, TheEndOfTheTheoryIsReachedByCtrlEndAndByScrolling)
          scrolledToBottom = false, endShownByScrolling = false;
     std::string lastBlock, blockOfProgram;
     WhenShown([&] {
-        auto* edit = static_cast<QPlainTextEdit*>(Form2->Memo1->Widget());
+        auto* edit = static_cast<QPlainTextEdit*>(QtWidget(Form2->Memo1));
         QScrollBar* bar = edit->verticalScrollBar();
         atTopFirst = bar->value() == 0;
         endHiddenFirst = !EndIsInView(edit);
