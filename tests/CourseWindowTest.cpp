@@ -81,6 +81,34 @@ TEST_F(ProgramWindows, TheCourseWindowHoldsEveryControlWhereItShouldBe)
     EXPECT_FALSE(Form2->RadioButton3->Checked());
 }
 
+// The tab bar measures its tabs when the window is shown, in the font it has then: each tab is
+// wide enough for its caption in that font, the tabs stand side by side from the left in their
+// order, and the bar is as tall as its tabs. A click on a tab still shows its page.
+TEST_F(ProgramWindows, TheTabsAreMeasuredForTheirCaptionsWhenTheWindowIsShown)
+{
+    WhenShown([] {
+        auto* tabs = static_cast<QTabWidget*>(QtWidget(Form2->PageControl1));
+        QTabBar* bar = tabs->tabBar();
+        QFontInfo font(bar->font());
+        EXPECT_EQ(font.family().toStdString(), "Liberation Sans");
+        EXPECT_EQ(font.pixelSize(), 11);
+        int right = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QRect tab = bar->tabRect(i);
+            const int captionWidth = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+            EXPECT_GT(tab.width(), captionWidth) << i;
+            EXPECT_GE(tab.height(), bar->fontMetrics().height()) << i;
+            EXPECT_GE(tab.left(), right - 2) << i;
+            right = tab.right();
+        }
+        EXPECT_GE(bar->height(), bar->tabRect(0).height());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        EXPECT_EQ(Form2->PageControl1->ActivePage(), Form2->TabSheet2);
+        Form2->Close();
+    });
+    Form2->ShowModal();
+}
+
 TEST_F(ProgramWindows, TheRadioButtonsOfTheGroupExcludeEachOther)
 {
     Form2->PageControl1->SetPageIndex(2);
