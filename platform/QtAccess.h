@@ -2,8 +2,9 @@
 #pragma once
 
 // The Qt side of the platform's own types, for the platform's sources and for the tests. The
-// program above the platform never includes this header, and could not: Qt's headers are not on
-// its include path.
+// program above the platform never includes this header (a test checks that no header the program
+// or the checker reaches names a Qt type), and could make nothing of what it returns: Qt's headers
+// are not on its include path.
 
 #include "platform/Font.h"
 #include "platform/Image.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Internal to the platform: its sources include this header, the program above it never does
+// (a test checks that no header the program or the checker reaches names a Qt type).
+
 #include <cstddef>
 
 class QFont;
