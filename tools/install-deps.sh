@@ -22,8 +22,9 @@ packages=(
   fp-compiler
   # The spelling check of the course texts: hunspell with its Russian dictionary.
   hunspell hunspell-ru
-  # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus.
-  python3-pyatspi at-spi2-core dbus-daemon procps
+  # The accessibility test: the AT-SPI bus, its Python bindings, and a session bus; Python also
+  # runs the layering check of the platform's headers.
+  python3 python3-pyatspi at-spi2-core dbus-daemon procps
   # The screen reader test: Orca, its speech server with the espeak-ng voice, the Russian locale's
   # sources, and key presses through the X server's test extension.
   orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales xdotool
