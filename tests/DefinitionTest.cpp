@@ -30,6 +30,17 @@ public:
     Handlers handlers { { "ButtonClick", [this] { ++clicks; } } };
 };
 
+// The error that reading the text gives, or "no error".
+std::string ParseFailureOf(const std::string& text)
+{
+    try {
+        ParseDefinition(text, "Test.form");
+    } catch (const EDefinitionError& error) {
+        return error.Message();
+    }
+    return "no error";
+}
+
 std::string FailureOf(const std::string& text)
 {
     try {
@@ -94,14 +105,8 @@ TEST(DefinitionReader, RejectsMalformedTextNamingTheFileAndLine)
         { "object Form1: TForm1\nend\nobject Form2: TForm2\nend\n", "Test.form(3): text after the end of the definition" },
         { "object Form1: TForm1\n  = 3\nend\n", "Test.form(2): a name is expected" },
     };
-    for (const auto& c : cases) {
-        try {
-            ParseDefinition(c.text, "Test.form");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const EDefinitionError& error) {
-            EXPECT_EQ(error.Message(), c.error) << c.text;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFailureOf(c.text), c.error) << c.text;
 }
 
 TEST(DefinitionReader, DeepNestingIsAnErrorNotACrash)
@@ -368,14 +373,8 @@ TEST(DefinitionReader, NamesAndNumbersAreAsciiWhateverTheLocale)
         { "object F: TForm1\n  Имя = 1\nend\n", "Test.form(2): a name is expected" },
         { "object F: TForm1\n  Left = Ж\nend\n", "Test.form(2): a value is expected" },
     };
-    for (const auto& c : cases) {
-        try {
-            ParseDefinition(c.text, "Test.form");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const EDefinitionError& error) {
-            EXPECT_EQ(error.Message(), c.error) << c.text;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFailureOf(c.text), c.error) << c.text;
 }
 
 TEST(DefinitionReader, TheLargestFontHeightIsTakenAsItsPixelSize)
