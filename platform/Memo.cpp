@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <string>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -26,18 +29,20 @@ public:
     // text and loading its font cost milliseconds at start-up for a window that nobody sees
     // yet. The text, the font and the tab stops go into the editor when the window is shown
     // (with the controls of every page, shown or not), or when the control itself is.
-    void SetText(const QString& text)
+    // The text, its lines joined with LF, is kept as it comes: even its conversion for the editor
+    // waits for the showing.
+    void SetText(std::string text)
     {
         if (m_shown) {
-            setPlainText(text);
+            setPlainText(QString::fromStdString(text));
             return;
         }
-        m_pendingText = text;
+        m_pendingText = std::move(text);
         m_textPending = true;
     }
 
     // The text that waits for the first showing, if any.
-    const QString* PendingText() const { return m_textPending ? &m_pendingText : nullptr; }
+    const std::string* PendingText() const { return m_textPending ? &m_pendingText : nullptr; }
 
     // Tab stops every eight average characters, as a classic multi-line edit control has them,
     // are set with the text.
@@ -120,8 +125,8 @@ private:
         }
         if (m_textPending) {
             m_textPending = false;
-            setPlainText(m_pendingText);
-            m_pendingText.clear();
+            setPlainText(QString::fromStdString(m_pendingText));
+            std::string().swap(m_pendingText);
         }
         if (m_tabStopsWanted) {
             m_tabStopsWanted = false;
@@ -136,7 +141,7 @@ private:
     QPointer<QWidget> m_watchedWindow;
     bool m_fontPending = false;
     bool m_textPending = false;
-    QString m_pendingText;
+    std::string m_pendingText;
     bool m_tabStopsWanted = false;
 };
 
@@ -172,9 +177,9 @@ std::vector<std::string> TMemo::Lines() const
     // editor, every paragraph is a line.
     std::vector<std::string> lines;
     const auto* edit = static_cast<const MemoWidget*>(Widget());
-    if (const QString* pending = edit->PendingText()) {
-        if (!pending->isEmpty())
-            lines = SplitLines(pending->toStdString() + '\n');
+    if (const std::string* pending = edit->PendingText()) {
+        if (!pending->empty())
+            lines = SplitLines(*pending + '\n');
         return lines;
     }
     const QTextDocument* document = edit->document();
@@ -193,7 +198,7 @@ void TMemo::SetLines(const std::vector<std::string>& lines)
             text += '\n';
         text += lines[i];
     }
-    static_cast<MemoWidget*>(Widget())->SetText(QString::fromStdString(text));
+    static_cast<MemoWidget*>(Widget())->SetText(std::move(text));
 }
 
 bool TMemo::ReadOnly() const
