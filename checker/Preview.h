@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "checker/Checker.h"
+#include "checker/Measure.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,10 @@
 // pascal-loops-check: checks a question file before a test and, if asked, draws the test's
 // questions as a student will see them.
 
-#include "checker/Checker.h"
+#include "checker/Measure.h"
 #include "checker/Preview.h"
+#include "checker/Report.h"
+#include "checker/Rules.h"
 
 #include "platform/Application.h"
 #include "src/Unit2.h"
@@ -22,7 +24,8 @@ constexpr const char* kDefaultFile = "Zyx_vopr.txt";
 
 constexpr int kNoErrors = 0;
 constexpr int kErrors = 1;
-constexpr int kCannotRead = 2;
+// The file could not be read, the command line is wrong, or something inside failed.
+constexpr int kCannotCheck = 2;
 
 const char* const kHelp =
     "Использование: pascal-loops-check [--preview ПАПКА] [ФАЙЛ]\n"
@@ -60,13 +63,14 @@ int CommandLineError(const std::string& reason)
 {
     Print(stderr, std::string(kProgram) + ": " + reason);
     Print(stderr, std::string("Справка: ") + kProgram + " --help");
-    return kCannotRead;
+    return kCannotCheck;
 }
 
-int CannotRead(const std::string& name, const std::string& reason)
+// Says why the check of `name` (the file, or the folder for the pictures) stopped.
+int Failure(const std::string& name, const std::string& reason)
 {
     Print(stderr, std::string(kProgram) + ": " + name + ": " + reason);
-    return kCannotRead;
+    return kCannotCheck;
 }
 
 struct Options {
@@ -126,12 +130,12 @@ int Check(char* program, const Options& options)
     if (options.preview) {
         struct stat info {};
         if (::stat(options.previewFolder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            return CannotRead(options.previewFolder, "это не папка; укажите для картинок папку");
+            return Failure(options.previewFolder, "это не папка; укажите для картинок папку");
     }
 
     checker::FileLines lines;
     if (const int code = checker::ReadFileLines(file, lines))
-        return CannotRead(file, checker::ReadFailureReason(file, code));
+        return Failure(file, checker::ReadFailureReason(file, code));
 
     // The course window is built, measured and drawn off the screen: no display is needed.
     platform::TApplication::UseOffscreenPlatform();
@@ -145,7 +149,7 @@ int Check(char* program, const Options& options)
 
     std::vector<checker::ShownQuestion> questions;
     if (const int code = checker::ReadShownQuestions(file, questions))
-        return CannotRead(file, checker::ReadFailureReason(file, code));
+        return Failure(file, checker::ReadFailureReason(file, code));
 
     std::vector<checker::Diagnostic> diagnostics = checker::CheckLines(lines);
     for (checker::Diagnostic& diagnostic : checker::CheckFit(*Form2, lines, questions))
@@ -163,13 +167,13 @@ int Check(char* program, const Options& options)
         const std::string reason = checker::WritePreview(*Form2, questions, options.previewFolder);
         if (!reason.empty()) {
             std::fflush(stdout);
-            return CannotRead(options.previewFolder, reason);
+            return Failure(options.previewFolder, reason);
         }
         Print(stdout, "Вид теста для студента: " + options.previewFolder + "/" + checker::PreviewName(1) + " … "
                 + checker::PreviewName(QuestionsPerTest) + ".");
     }
     if (!failure.empty())
-        return CannotRead(file, "внутренняя ошибка: " + failure);
+        return Failure(file, "внутренняя ошибка: " + failure);
 
     Print(stdout, checker::SummaryLine(file, errors, warnings));
     return errors > 0 ? kErrors : kNoErrors;
@@ -193,6 +197,6 @@ int main(int argc, char** argv)
     try {
         return Check(argv[0], options);
     } catch (const std::exception& error) {
-        return CannotRead(options.haveFile ? options.file : kDefaultFile, std::string("внутренняя ошибка: ") + error.what());
+        return Failure(options.haveFile ? options.file : kDefaultFile, std::string("внутренняя ошибка: ") + error.what());
     }
 }

@@ -4,7 +4,9 @@
 // controls. Nothing may crash, the file must read, and every diagnostic must name a line from 1
 // to 61 and be one line of valid UTF-8 text.
 
-#include "checker/Checker.h"
+#include "checker/Measure.h"
+#include "checker/Report.h"
+#include "checker/Rules.h"
 #include "platform/Application.h"
 #include "platform/Encoding.h"
 #include "src/Unit2.h"

@@ -3,6 +3,7 @@
 #include "platform/QtAccess.h"
 
 #include "platform/Font.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,12 +43,8 @@ std::string WithFullStop(const std::string& message)
 {
     if (message.empty())
         return message;
-    // The last character of UTF-8 text starts at the last byte that is not a continuation byte;
-    // every character beyond ASCII has a code above that of ".".
-    size_t last = message.size() - 1;
-    while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80)
-        --last;
-    unsigned char lead = static_cast<unsigned char>(message[last]);
+    // Every character beyond ASCII has a lead byte above the code of ".".
+    const auto lead = static_cast<unsigned char>(message[LastCharacterStart(message)]);
     if (lead > '.')
         return message + ".";
     return message;

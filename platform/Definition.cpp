@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Definition.h"
 
+#include "platform/Utf8.h"
+
 #include <QFile>
 #include <limits>
 
@@ -11,16 +13,12 @@ std::string WithVisibleControls(const std::string& text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += '#' + std::to_string(byte);
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            // The control characters U+0080 to U+009F, two bytes each in UTF-8.
-            out += '#' + std::to_string(static_cast<unsigned char>(text[i + 1]));
-            ++i;
+        char32_t control = 0;
+        if (const std::size_t length = ControlCharacterAt(text, i, control)) {
+            out += '#' + std::to_string(static_cast<unsigned>(control));
+            i += length - 1;
         } else {
-            out += static_cast<char>(byte);
+            out += text[i];
         }
     }
     return out;
@@ -76,26 +74,6 @@ const std::vector<std::string>& DefinitionValue::AsSet() const
 }
 
 namespace {
-
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, unsigned long cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Bytes are classified by ASCII alone. The <cctype> tests follow the locale, which Qt sets from
 // the environment: in a single-byte locale they would take the bytes of UTF-8 letters for letters.
@@ -232,7 +210,7 @@ private:
                 long long code = Digits();
                 if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                     Fail("#" + std::to_string(code) + " is not a character");
-                AppendUtf8(text, static_cast<unsigned long>(code));
+                AppendUtf8(static_cast<char32_t>(code), text);
                 continue;
             }
             ++m_pos;

@@ -202,22 +202,28 @@ LineEncoding DecodeLineInPlace(std::string& line, std::string& scratch)
     return LineEncoding::Windows1251;
 }
 
-void AppendUtf8(char32_t c, std::string& out)
+void Utf16Decoder::Put(char16_t unit, std::string& out)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        const char bytes[2] = { static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)) };
-        out.append(bytes, 2);
-    } else if (c < 0x10000) {
-        const char bytes[3] = { static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F)) };
-        out.append(bytes, 3);
-    } else {
-        const char bytes[4] = { static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F)) };
-        out.append(bytes, 4);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (m_high != 0)
+            AppendUtf8(0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00), out);
+        else
+            AppendUtf8(kReplacementCharacter, out);
+        m_high = 0;
+        return;
     }
+    Finish(out);
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+        m_high = unit;
+    else
+        AppendUtf8(unit, out);
+}
+
+void Utf16Decoder::Finish(std::string& out)
+{
+    if (m_high != 0)
+        AppendUtf8(kReplacementCharacter, out);
+    m_high = 0;
 }
 
 std::string DecodeLine(std::string_view bytes)
@@ -230,18 +236,6 @@ std::string DecodeLine(std::string_view bytes)
 }
 
 namespace platform {
-
-std::size_t Utf8PrefixLength(std::string_view text, std::size_t count)
-{
-    std::size_t at = 0;
-    for (std::size_t character = 0; character < count && at < text.size(); ++character) {
-        // Step over one character: its lead byte and the continuation bytes after it.
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            ++at;
-    }
-    return at;
-}
 
 std::string CopyFrom(std::string_view text, std::size_t index)
 {

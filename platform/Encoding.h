@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Utf8.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,8 +47,28 @@ std::string DecodeLine(std::string_view bytes);
 // was read: Ascii, Utf8 or Windows1251.
 LineEncoding DecodeLineInPlace(std::string& line, std::string& scratch);
 
-// Appends the UTF-8 form of a character (U+0000..U+10FFFF, surrogates excluded) to `out`.
-void AppendUtf8(char32_t character, std::string& out);
+// Decodes UTF-16 one code unit at a time into UTF-8: a surrogate pair becomes its character, and
+// a surrogate without its partner becomes U+FFFD. A high surrogate waits inside the decoder for the
+// unit after it, so a text may be fed in pieces; Finish ends the text.
+class Utf16Decoder {
+public:
+    // The code unit of two bytes in the given byte order.
+    static char16_t Unit(unsigned char first, unsigned char second, bool littleEndian)
+    {
+        return static_cast<char16_t>(littleEndian ? (first | (second << 8)) : ((first << 8) | second));
+    }
+
+    // Appends what the unit completes to `out`.
+    void Put(char16_t unit, std::string& out);
+    // Ends the text: a high surrogate still waiting becomes U+FFFD.
+    void Finish(std::string& out);
+
+private:
+    char16_t m_high = 0;
+};
+
+// The character that stands for one that could not be decoded.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 }
 
@@ -59,8 +81,5 @@ std::string CopyFrom(std::string_view text, std::size_t index);
 // Deletes count characters of UTF-8 text in place from its index-th character on, characters
 // counted from 1; what lies past the end is not there to delete.
 void Delete(std::string& text, std::size_t index, std::size_t count);
-
-// The byte length of the first count characters of UTF-8 text, or of all of it if it is shorter.
-std::size_t Utf8PrefixLength(std::string_view text, std::size_t count);
 
 }

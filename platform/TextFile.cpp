@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kSharingViolation = 32;
-constexpr int kFileNotOpen = 103;
-constexpr int kFileNotOpenForInput = 104;
-
 // The pending code belongs to the thread, so that a failure in one thread is never reported,
 // or cleared, by another.
 thread_local int t_pendingCode = 0;
@@ -136,34 +128,6 @@ bool HasPendingCode()
 
 }
 
-std::string InOutErrorMessage(int code)
-{
-    switch (code) {
-    case 2:
-        return "File not found";
-    case 3:
-        return "Invalid filename";
-    case 4:
-        return "Too many open files";
-    case 5:
-        return "File access denied";
-    case 100:
-        return "Read beyond end of file";
-    case 101:
-        return "Disk full";
-    case 106:
-        return "Invalid numeric input";
-    default:
-        return "I/O error " + std::to_string(code);
-    }
-}
-
-EInOutError::EInOutError(int code)
-    : Exception(InOutErrorMessage(code))
-    , m_code(code)
-{
-}
-
 TextFile::~TextFile()
 {
     CloseDescriptor();
@@ -173,12 +137,7 @@ TextFile::TextFile(TextFile&& other) noexcept
     : m_name(std::move(other.m_name))
     , m_fd(std::exchange(other.m_fd, -1))
     , m_buffer(std::move(other.m_buffer))
-    , m_begin(std::exchange(other.m_begin, 0))
-    , m_end(std::exchange(other.m_end, 0))
-    , m_atStart(std::exchange(other.m_atStart, false))
-    , m_form(std::exchange(other.m_form, Form::Bytes))
-    , m_formKnown(std::exchange(other.m_formKnown, false))
-    , m_lastEncoding(std::exchange(other.m_lastEncoding, LineEncoding::Ascii))
+    , m_read(std::exchange(other.m_read, {}))
 {
     other.m_name.clear();
 }
@@ -191,12 +150,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept
         other.m_name.clear();
         m_fd = std::exchange(other.m_fd, -1);
         m_buffer = std::move(other.m_buffer);
-        m_begin = std::exchange(other.m_begin, 0);
-        m_end = std::exchange(other.m_end, 0);
-        m_atStart = std::exchange(other.m_atStart, false);
-        m_form = std::exchange(other.m_form, Form::Bytes);
-        m_formKnown = std::exchange(other.m_formKnown, false);
-        m_lastEncoding = std::exchange(other.m_lastEncoding, LineEncoding::Ascii);
+        m_read = std::exchange(other.m_read, {});
     }
     return *this;
 }
@@ -206,36 +160,31 @@ void TextFile::CloseDescriptor() noexcept
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_begin = 0;
-    m_end = 0;
-    m_atStart = false;
-    m_form = Form::Bytes;
-    m_formKnown = false;
-    m_lastEncoding = LineEncoding::Ascii;
+    m_read = {};
     std::string().swap(m_scratch);
 }
 
 long TextFile::FillBuffer()
 {
-    const std::size_t unread = m_end - m_begin;
-    if (unread > 0 && m_begin > 0)
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, unread);
-    m_begin = 0;
-    m_end = unread;
+    const std::size_t unread = m_read.end - m_read.begin;
+    if (unread > 0 && m_read.begin > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_read.begin, unread);
+    m_read.begin = 0;
+    m_read.end = unread;
     for (;;) {
-        const ssize_t count = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const ssize_t count = ::read(m_fd, m_buffer.data() + m_read.end, m_buffer.size() - m_read.end);
         if (count < 0 && errno == EINTR)
             continue;
         if (count > 0)
-            m_end += static_cast<std::size_t>(count);
+            m_read.end += static_cast<std::size_t>(count);
         return static_cast<long>(count);
     }
 }
 
-bool TextFile::DetectForm()
+bool TextFile::DetectByteLayout()
 {
-    m_formKnown = true;
-    while (m_end - m_begin < 2) {
+    m_read.layoutKnown = true;
+    while (m_read.end - m_read.begin < 2) {
         const long count = FillBuffer();
         if (count < 0) {
             SetPendingCode(errno);
@@ -244,30 +193,29 @@ bool TextFile::DetectForm()
         if (count == 0)
             break;
     }
-    if (m_end - m_begin >= 2) {
-        const auto first = static_cast<unsigned char>(m_buffer[m_begin]);
-        const auto second = static_cast<unsigned char>(m_buffer[m_begin + 1]);
+    if (m_read.end - m_read.begin >= 2) {
+        const auto first = static_cast<unsigned char>(m_buffer[m_read.begin]);
+        const auto second = static_cast<unsigned char>(m_buffer[m_read.begin + 1]);
         if (first == 0xFF && second == 0xFE)
-            m_form = Form::Utf16LittleEndian;
+            m_read.layout = ByteLayout::Utf16LittleEndian;
         else if (first == 0xFE && second == 0xFF)
-            m_form = Form::Utf16BigEndian;
+            m_read.layout = ByteLayout::Utf16BigEndian;
     }
-    if (m_form != Form::Bytes) {
-        m_begin += 2;
-        m_atStart = false;
+    if (m_read.layout != ByteLayout::Bytes) {
+        m_read.begin += 2;
+        m_read.atStart = false;
     }
     return true;
 }
 
 bool TextFile::ReadUtf16Line(std::string& line)
 {
-    constexpr char32_t kReplacement = 0xFFFD;
-    const bool littleEndian = m_form == Form::Utf16LittleEndian;
-    // A high surrogate waits here for the low one that should follow it; CRs between them are
-    // dropped first, so they do not part the pair.
-    char32_t high = 0;
+    const bool littleEndian = m_read.layout == ByteLayout::Utf16LittleEndian;
+    // U+000D is dropped before the units reach the decoder, so that it does not part a surrogate
+    // pair; U+000A ends the line.
+    Utf16Decoder decoder;
     for (;;) {
-        if (m_end - m_begin < 2) {
+        if (m_read.end - m_read.begin < 2) {
             const long count = FillBuffer();
             if (count < 0) {
                 SetPendingCode(errno);
@@ -276,13 +224,10 @@ bool TextFile::ReadUtf16Line(std::string& line)
             }
             if (count == 0) {
                 // The end of the file; a byte left over is half a character.
-                if (high != 0) {
-                    AppendUtf8(kReplacement, line);
-                    high = 0;
-                }
-                if (m_end - m_begin == 1) {
-                    AppendUtf8(kReplacement, line);
-                    m_begin = m_end;
+                decoder.Finish(line);
+                if (m_read.end - m_read.begin == 1) {
+                    AppendUtf8(kReplacementCharacter, line);
+                    m_read.begin = m_read.end;
                 }
                 break;
             }
@@ -290,42 +235,22 @@ bool TextFile::ReadUtf16Line(std::string& line)
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(m_buffer.data());
         bool ended = false;
-        while (m_end - m_begin >= 2) {
-            const unsigned char a = bytes[m_begin];
-            const unsigned char b = bytes[m_begin + 1];
-            m_begin += 2;
-            const char32_t unit = littleEndian ? (a | (b << 8)) : ((a << 8) | b);
+        while (m_read.end - m_read.begin >= 2) {
+            const char16_t unit = Utf16Decoder::Unit(bytes[m_read.begin], bytes[m_read.begin + 1], littleEndian);
+            m_read.begin += 2;
             if (unit == 0x0D)
                 continue;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                if (high != 0) {
-                    AppendUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), line);
-                    high = 0;
-                } else {
-                    AppendUtf8(kReplacement, line);
-                }
-                continue;
-            }
-            if (high != 0) {
-                AppendUtf8(kReplacement, line);
-                high = 0;
-            }
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                high = unit;
-                continue;
-            }
             if (unit == 0x0A) {
+                decoder.Finish(line);
                 ended = true;
                 break;
             }
-            AppendUtf8(unit, line);
+            decoder.Put(unit, line);
         }
         if (ended)
             break;
     }
-    if (high != 0)
-        AppendUtf8(kReplacement, line);
-    m_lastEncoding = littleEndian ? LineEncoding::Utf16LittleEndian : LineEncoding::Utf16BigEndian;
+    m_read.lastEncoding = littleEndian ? LineEncoding::Utf16LittleEndian : LineEncoding::Utf16BigEndian;
     return true;
 }
 
@@ -347,22 +272,22 @@ void Reset(TextFile& file)
     }
     file.m_fd = fd;
     file.m_buffer.resize(kBufferSize);
-    file.m_atStart = true;
+    file.m_read.atStart = true;
 }
 
 void ReadLn(TextFile& file, std::string& line)
 {
     line.clear();
-    file.m_lastEncoding = LineEncoding::Ascii;
+    file.m_read.lastEncoding = LineEncoding::Ascii;
     if (HasPendingCode())
         return;
     if (!file.IsOpen()) {
         SetPendingCode(kFileNotOpenForInput);
         return;
     }
-    if (!file.m_formKnown && !file.DetectForm())
+    if (!file.m_read.layoutKnown && !file.DetectByteLayout())
         return;
-    if (file.m_form != TextFile::Form::Bytes) {
+    if (file.m_read.layout != TextFile::ByteLayout::Bytes) {
         file.ReadUtf16Line(line);
         return;
     }
@@ -370,35 +295,32 @@ void ReadLn(TextFile& file, std::string& line)
     // Gather the raw bytes up to the LF (or the end of the file), one buffer at a time, straight
     // into the line, whose memory is reused from the line it held before. Each byte is scanned
     // once and appended once, so a very long line costs linear time.
+    TextFile::ReadState& read = file.m_read;
     for (;;) {
-        if (file.m_begin == file.m_end) {
-            const ssize_t count = ::read(file.m_fd, file.m_buffer.data(), file.m_buffer.size());
+        if (read.begin == read.end) {
+            const long count = file.FillBuffer();
             if (count < 0) {
-                if (errno == EINTR)
-                    continue;
                 SetPendingCode(errno);
                 line.clear();
                 return;
             }
             if (count == 0)
                 break; // the end of the file: whatever was gathered is the last line
-            file.m_begin = 0;
-            file.m_end = static_cast<std::size_t>(count);
         }
-        const char* start = file.m_buffer.data() + file.m_begin;
-        const std::size_t available = file.m_end - file.m_begin;
+        const char* start = file.m_buffer.data() + read.begin;
+        const std::size_t available = read.end - read.begin;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
         if (lf != nullptr) {
             line.append(start, lf);
-            file.m_begin += static_cast<std::size_t>(lf - start) + 1;
+            read.begin += static_cast<std::size_t>(lf - start) + 1;
             break;
         }
         line.append(start, available);
-        file.m_begin = file.m_end;
+        read.begin = read.end;
     }
 
-    if (file.m_atStart) {
-        file.m_atStart = false;
+    if (read.atStart) {
+        read.atStart = false;
         if (line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3);
     }
@@ -409,7 +331,7 @@ void ReadLn(TextFile& file, std::string& line)
         line.pop_back();
     if (std::memchr(line.data(), '\r', line.size()) != nullptr)
         std::erase(line, '\r');
-    file.m_lastEncoding = DecodeLineInPlace(line, file.m_scratch);
+    read.lastEncoding = DecodeLineInPlace(line, file.m_scratch);
 }
 
 bool Eof(TextFile& file)
@@ -420,7 +342,7 @@ bool Eof(TextFile& file)
         SetPendingCode(kFileNotOpenForInput);
         return true;
     }
-    if (file.m_begin < file.m_end)
+    if (file.m_read.begin < file.m_read.end)
         return false;
     const long count = file.FillBuffer();
     if (count < 0) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Encoding.h"
-#include "platform/Exception.h"
+#include "platform/InOutError.h"
 
 #include <cstddef>
 #include <string>
@@ -20,32 +20,7 @@ namespace platform {
 // change nothing (ReadLn still empties its line), so the first failure is the one reported and
 // nothing runs on after it unnoticed. AssignFile only binds a name and is always done.
 //
-// Error codes:
-//   2    Reset: the file does not exist;
-//   3    Reset: its folder does not exist, or a part of the path is not a folder, or the name
-//        holds a NUL byte;
-//   4    Reset: the process or the system is out of file descriptors;
-//   5    Reset: access denied, or the name is not a regular file (a folder, a FIFO, a device,
-//        a socket); such a name is refused at once and never blocks;
-//   32   Reset: another process holds a write lock on the file;
-//   103  CloseFile: the file is not open;
-//   104  ReadLn: the file is not open for input (never opened, failed to open, or closed);
-//   any other failure of the system gives its errno value as the code, for Reset as for a
-//   read error in ReadLn.
-
-// The message for an input/output error code, as shown to the user.
-std::string InOutErrorMessage(int code);
-
-// An input/output error raised by CheckIOResult; the message is chosen by the code.
-class EInOutError : public Exception {
-public:
-    explicit EInOutError(int code);
-
-    int ErrorCode() const { return m_code; }
-
-private:
-    int m_code;
-};
+// The error codes and their messages are listed in InOutError.h.
 
 // A text file open for reading, or not open. The file is opened read-only; while it is open it
 // holds a shared advisory lock over the whole file (an open-file-description lock), so other
@@ -67,7 +42,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // How the line that ReadLn gave last was decoded (Ascii before the first line and after a
     // skipped or failed read).
-    LineEncoding LastLineEncoding() const { return m_lastEncoding; }
+    LineEncoding LastLineEncoding() const { return m_read.lastEncoding; }
 
 private:
     friend void AssignFile(TextFile& file, const std::string& name);
@@ -77,29 +52,36 @@ private:
     friend bool Eof(TextFile& file);
 
     // How the file's bytes make lines: 8-bit lines, each decoded on its own, or UTF-16.
-    enum class Form {
+    enum class ByteLayout {
         Bytes,
         Utf16LittleEndian,
         Utf16BigEndian,
     };
 
+    // Where the reading of the open file stands. Opening and closing the file start it afresh
+    // with one assignment.
+    struct ReadState {
+        std::size_t begin = 0;        // the next unread byte in m_buffer
+        std::size_t end = 0;          // one past the last byte read into m_buffer
+        bool atStart = false;         // no line has been read since the file was opened
+        ByteLayout layout = ByteLayout::Bytes;
+        bool layoutKnown = false;     // the first bytes have been looked at for a UTF-16 mark
+        LineEncoding lastEncoding = LineEncoding::Ascii;
+    };
+
     void CloseDescriptor() noexcept;
     // Reads from the file into the buffer after the bytes still unread there, which are moved to
     // its front first. Returns the count read, 0 at the end of the file, or -1 with errno set.
+    // Every read of the file goes through it.
     long FillBuffer();
     // Looks at the first bytes of the file for a UTF-16 byte-order mark and skips it.
-    bool DetectForm();
+    bool DetectByteLayout();
     bool ReadUtf16Line(std::string& line);
 
     std::string m_name;
     int m_fd = -1;
     std::vector<char> m_buffer;  // bytes read ahead from the file
-    std::size_t m_begin = 0;     // the next unread byte in m_buffer
-    std::size_t m_end = 0;       // one past the last byte read into m_buffer
-    bool m_atStart = false;      // no line has been read since the file was opened
-    Form m_form = Form::Bytes;
-    bool m_formKnown = false;    // the first bytes have been looked at for a UTF-16 mark
-    LineEncoding m_lastEncoding = LineEncoding::Ascii;
+    ReadState m_read;
     std::string m_scratch;       // reused by ReadLn for the lines it converts
 };
 

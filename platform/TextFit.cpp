@@ -84,14 +84,4 @@ std::size_t CharactersThatFitWrapped(const QFont& font, const QRect& area, const
     return static_cast<std::size_t>(QStringView(text).left(shownUnits).toUcs4().size());
 }
 
-std::size_t CharacterCount(const char* utf8, std::size_t size)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
-            ++count;
-    }
-    return count;
-}
-
 }

@@ -4,6 +4,8 @@
 // Internal to the platform: its sources include this header, the program above it never does
 // (a test checks that no header the program or the checker reaches names a Qt type).
 
+#include "platform/Utf8.h"
+
 #include <cstddef>
 
 class QFont;
@@ -23,8 +25,5 @@ std::size_t CharactersThatFit(const QFontMetrics& metrics, const QRect& area, in
 // the top), and the characters of the lines that stand wholly inside the rectangle count; of a
 // line with a word too long for the width, only what lies inside counts.
 std::size_t CharactersThatFitWrapped(const QFont& font, const QRect& area, const QString& text);
-
-// The number of characters (Unicode code points) of a UTF-8 text.
-std::size_t CharacterCount(const char* utf8, std::size_t size);
 
 }

@@ -16,11 +16,11 @@ int Score = 0;
 std::string LineBuffer;
 int Grade = 0;
 
-void StartTest()
+void StartTest(const std::string& fileName)
 {
     Score = 0;
     QuestionNumber = 0;
-    AssignFile(QuestionFile, "Zyx_vopr.txt");
+    AssignFile(QuestionFile, fileName);
     Reset(QuestionFile);
     CheckIOResult();
 }
@@ -86,20 +86,35 @@ TForm2::TForm2()
 
 void TForm2::FormShow()
 {
-    Label2->SetCaption("");
-    Label3->SetCaption("");
-    Button2->SetEnabled(true);
+    PrepareTestPage();
     StartTest();
     ReadQuestion();
     ShowQuestion();
 }
 
+void TForm2::PrepareTestPage()
+{
+    Label2->SetCaption("");
+    Label3->SetCaption("");
+    Button2->SetEnabled(true);
+}
+
 void TForm2::ShowQuestion()
 {
-    Label1->SetCaption(" Вопрос №" + std::to_string(QuestionNumber) + ". " + QuestionText);
-    RadioButton1->SetCaption(Answers[0]);
-    RadioButton2->SetCaption(Answers[1]);
-    RadioButton3->SetCaption(Answers[2]);
+    ShowQuestion(QuestionNumber, QuestionText, Answers);
+}
+
+void TForm2::ShowQuestion(int number, const std::string& text, const std::array<std::string, 3>& options)
+{
+    Label1->SetCaption(" Вопрос №" + std::to_string(number) + ". " + text);
+    RadioButton1->SetCaption(options[0]);
+    RadioButton2->SetCaption(options[1]);
+    RadioButton3->SetCaption(options[2]);
+}
+
+std::array<platform::TRadioButton*, 3> TForm2::OptionButtons() const
+{
+    return { RadioButton1, RadioButton2, RadioButton3 };
 }
 
 void TForm2::FormHide()

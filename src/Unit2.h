@@ -40,9 +40,17 @@ public:
     void Button1Click();
     void Button2Click();
 
-    // Puts the question line and the three options of the block just read on the page. The
-    // teacher's checker calls it too, to draw and measure each question as the test shows it.
+    // Puts the question line and the three options of the block just read on the page.
     void ShowQuestion();
+
+    // The same for any question: its number, its text and its options, markers removed. The
+    // teacher's checker calls it to draw and measure each question as the test shows it.
+    void ShowQuestion(int number, const std::string& text, const std::array<std::string, 3>& options);
+    // Empties the score and grade lines and enables "Дальше", as the start of a test leaves the
+    // test page.
+    void PrepareTestPage();
+    // The radio buttons of the three options, in order.
+    std::array<platform::TRadioButton*, 3> OptionButtons() const;
 };
 
 extern TForm2* Form2;
@@ -67,9 +75,10 @@ extern int Grade;
 
 constexpr int QuestionsPerTest = 15;
 
-// Starts a test: score and counter to 0, and the question file "Zyx_vopr.txt" of the current
-// folder opened for reading. Raises an input/output error if it cannot be opened.
-void StartTest();
+// Starts a test: score and counter to 0, and the question file opened for reading, by default
+// "Zyx_vopr.txt" of the current folder (the teacher's checker names the file it checks). Raises
+// an input/output error if it cannot be opened.
+void StartTest(const std::string& fileName = "Zyx_vopr.txt");
 // Reads the next four-line block: the question, then the three options. The first character of
 // every line is a marker and is dropped; an option whose marker is "+" is the right one.
 void ReadQuestion();

@@ -2,7 +2,9 @@
 // The checker's parts inside one process: its Russian word forms, the controls' own measure of
 // what fits, the questions it reads against what the real course window shows, and the preview.
 
-#include "checker/Checker.h"
+#include "checker/Measure.h"
+#include "checker/Report.h"
+#include "checker/Rules.h"
 #include "checker/Preview.h"
 #include "tests/CheckerSupport.h"
 #include "tests/QuestionFileFixtures.h"

@@ -48,6 +48,15 @@ constexpr const char* kQuestionFile = "Zyx_vopr.txt";
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
+// Binds `file` to `path` and opens it, as every reading test starts; returns the code of the
+// open (0 when it opened), which it clears.
+int Open(TextFile& file, const std::string& path)
+{
+    AssignFile(file, path);
+    Reset(file);
+    return IOResult();
+}
+
 // The number of descriptors the process has open, to show that a failed open leaks none.
 std::size_t OpenDescriptorCount()
 {
@@ -196,9 +205,7 @@ protected:
     static std::vector<std::string> ReadLines(const std::string& path, std::size_t count)
     {
         TextFile file;
-        AssignFile(file, path);
-        Reset(file);
-        EXPECT_EQ(IOResult(), 0) << "Reset " << path;
+        EXPECT_EQ(Open(file, path), 0) << "Reset " << path;
         std::vector<std::string> lines(count);
         for (std::size_t i = 0; i < count; ++i) {
             ReadLn(file, lines[i]);
@@ -344,8 +351,7 @@ TEST_F(TextFileTest, Utf16FileTellsItsEncoding)
 {
     const std::string path = Write(kQuestionFile, "\xFE\xFF\0a\0\n\0b"s);
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
+    ASSERT_EQ(Open(file, path), 0);
     std::string line;
     ReadLn(file, line);
     EXPECT_EQ(file.LastLineEncoding(), platform::LineEncoding::Utf16BigEndian);
@@ -379,8 +385,7 @@ TEST_F(TextFileTest, EofComesAfterTheLastLine)
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         const std::string path = Write(kQuestionFile, c.bytes);
         TextFile file;
-        AssignFile(file, path);
-        Reset(file);
+        ASSERT_EQ(Open(file, path), 0);
         int lines = 0;
         std::string line;
         while (!platform::Eof(file) && lines < 10) {
@@ -406,8 +411,7 @@ TEST_F(TextFileTest, EachLineTellsItsEncoding)
 {
     const std::string path = Write(kQuestionFile, "\xEF\xBB\xBFplain\n\xD0\x96\n\xC6\n"s);
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
+    ASSERT_EQ(Open(file, path), 0);
     std::string line;
     for (auto expected : {platform::LineEncoding::Ascii, platform::LineEncoding::Utf8,
              platform::LineEncoding::Windows1251, platform::LineEncoding::Ascii}) {
@@ -445,9 +449,7 @@ TEST_F(TextFileTest, ReadsInBlocksNotByteByByte)
 
     const std::string path = Write(kQuestionFile, Join(std::vector<std::string>(200000, "x"), "\n"));
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
+    ASSERT_EQ(Open(file, path), 0);
     std::string line;
     const long long before = readCalls();
     for (int i = 0; i < 200000; ++i) {
@@ -467,9 +469,7 @@ TEST_F(TextFileTest, ReadsAfterTheEndGiveEmptyLinesAndNoError)
 {
     const std::string path = Write(kQuestionFile, "first\r\nlast");
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
+    ASSERT_EQ(Open(file, path), 0);
     std::string line;
     ReadLn(file, line);
     EXPECT_EQ(line, "first");
@@ -518,9 +518,7 @@ TEST_F(TextFileTest, ResetOfAnOpenFileLeavesOneDescriptor)
 {
     const std::string path = Write(kQuestionFile, "a\n");
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
+    ASSERT_EQ(Open(file, path), 0);
     const std::size_t open = OpenDescriptorCount();
     Reset(file);
     Reset(file);
@@ -633,9 +631,8 @@ TEST_P(OpenErrorTest, FailsWithItsCodeAndLeavesTheFileClosed)
 
     const std::size_t descriptors = OpenDescriptorCount();
     TextFile file;
-    AssignFile(file, name);
-    Reset(file); // a FIFO without a writer must come back at once, not hang here
-    EXPECT_EQ(IOResult(), GetParam().code);
+    // A FIFO without a writer must come back at once, not hang here.
+    EXPECT_EQ(Open(file, name), GetParam().code);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(OpenDescriptorCount(), descriptors) << "a descriptor was left open";
 
@@ -719,9 +716,7 @@ TEST_F(TextFileTest, BareNameIsLookedUpInTheCurrentFolder)
             return 10;
         IOResult();
         TextFile file;
-        AssignFile(file, kQuestionFile);
-        Reset(file);
-        if (IOResult() != 2)
+        if (Open(file, kQuestionFile) != 2)
             return 11; // the missing file is reported as a missing file, not a missing folder
         std::ofstream(kQuestionFile) << "+here\r\n";
         Reset(file);
@@ -742,9 +737,7 @@ TEST_F(TextFileTest, DeniedAccessGivesCode5)
 
     if (::geteuid() != 0) {
         TextFile file;
-        AssignFile(file, path);
-        Reset(file);
-        EXPECT_EQ(IOResult(), 5);
+        EXPECT_EQ(Open(file, path), 5);
         return;
     }
 
@@ -760,9 +753,7 @@ TEST_F(TextFileTest, DeniedAccessGivesCode5)
             return 202;
         IOResult();
         TextFile file;
-        AssignFile(file, "readable.txt");
-        Reset(file);
-        if (IOResult() != 0)
+        if (Open(file, "readable.txt") != 0)
             return 203;
         AssignFile(file, kQuestionFile);
         Reset(file);
@@ -784,9 +775,7 @@ TEST_F(TextFileTest, OutOfDescriptorsGivesCode4)
             return 201;
         IOResult();
         TextFile file;
-        AssignFile(file, path);
-        Reset(file);
-        return IOResult();
+        return Open(file, path);
     });
     EXPECT_EQ(status, 4);
 }
@@ -838,9 +827,7 @@ TEST_F(TextFileTest, OpenFileHoldsASharedLockOverTheWholeFile)
     ASSERT_TRUE(CanTakeLock(path, F_WRLCK));
     {
         TextFile file;
-        AssignFile(file, path);
-        Reset(file);
-        ASSERT_EQ(IOResult(), 0);
+        ASSERT_EQ(Open(file, path), 0);
         EXPECT_FALSE(CanTakeLock(path, F_WRLCK));
         EXPECT_FALSE(CanTakeLock(path, F_WRLCK, off_t {1} << 30)) << "the lock must reach past the end";
         EXPECT_TRUE(CanTakeLock(path, F_RDLCK));
@@ -861,9 +848,7 @@ TEST_F(TextFileTest, OpenIsReadOnlyAndCreatesNothing)
     const std::string path = Write(kQuestionFile, "+a\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
-    EXPECT_EQ(IOResult(), 0);
+    EXPECT_EQ(Open(file, path), 0);
     CloseFile(file);
     EXPECT_EQ(IOResult(), 0);
     std::ifstream in(path, std::ios::binary);
@@ -941,9 +926,7 @@ TEST_F(TextFileTest, ReadErrorGivesTheSystemCode)
     // The memory of a process reads as a regular file whose first page is never mapped, so the
     // first read() fails with EIO: a real read error, not an end of file.
     TextFile file;
-    AssignFile(file, "/proc/self/mem");
-    Reset(file);
-    if (IOResult() != 0)
+    if (Open(file, "/proc/self/mem") != 0)
         GTEST_SKIP() << "/proc/self/mem cannot be opened here";
     std::string line = "stale";
     ReadLn(file, line);
@@ -1093,8 +1076,7 @@ TEST_F(TextFileTest, MovedFileReadsOnWhereItWas)
 {
     const std::string path = Write(kQuestionFile, "one\ntwo\nthree\n");
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
+    ASSERT_EQ(Open(file, path), 0);
     std::string line;
     ReadLn(file, line);
     ASSERT_EQ(line, "one");
@@ -1140,9 +1122,7 @@ TEST_F(TextFileTest, AssignFileClosesAnOpenFile)
 {
     const std::string path = Write(kQuestionFile, "a\n");
     TextFile file;
-    AssignFile(file, path);
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
+    ASSERT_EQ(Open(file, path), 0);
     AssignFile(file, path);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(CanTakeLock(path, F_WRLCK));

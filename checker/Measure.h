@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "checker/Report.h"
+#include "checker/Rules.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TForm2;
+
+// The checker's part that needs the course window: the questions as the test reads them, each put
+// on the window's test page, and the measure of what fits there, taken by the controls themselves.
+namespace checker {
+
+// A question as the course window shows it: the text, the three options and the number of the
+// option marked "+" (0 for none).
+struct ShownQuestion {
+    std::string text;
+    std::array<std::string, 3> options;
+    int right = 0;
+};
+
+// Reads the fifteen questions of a test from the file with the program's own StartTest and
+// ReadQuestion, the file named `path`. Returns 0 or the reader's input/output error code.
+int ReadShownQuestions(const std::string& path, std::vector<ShownQuestion>& questions);
+
+// Puts question `number` (1 to 15) on the course window's test page as the test shows it, with
+// the right option selected (none when the question has no right option).
+void ShowOnTestPage(TForm2& form, const ShownQuestion& question, int number);
+
+// The checks of what fits: each question in the course window's question label and each option
+// beside its radio button, measured by the controls themselves. Only lines the file has are
+// judged.
+std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions);
+
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "checker/Report.h"
+
+#include "platform/InOutError.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace checker {
+
+Diagnostic DiagnosticAt(int line, Severity severity, std::string text, int column)
+{
+    return { line, column, severity, std::move(text) };
+}
+
+std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics)
+{
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    return diagnostics;
+}
+
+std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic)
+{
+    std::string result = file + ":" + std::to_string(diagnostic.line) + ":";
+    if (diagnostic.column > 0)
+        result += std::to_string(diagnostic.column) + ":";
+    result += diagnostic.severity == Severity::Error ? " ошибка: " : " предупреждение: ";
+    return result + diagnostic.text;
+}
+
+const std::string& PluralForm(long long count, const std::string& one, const std::string& few, const std::string& many)
+{
+    const long long n = count < 0 ? -count : count;
+    const long long lastTwo = n % 100;
+    const long long last = n % 10;
+    if (last == 1 && lastTwo != 11)
+        return one;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return few;
+    return many;
+}
+
+std::string CountOf(long long count, const std::string& one, const std::string& few, const std::string& many)
+{
+    return std::to_string(count) + " " + PluralForm(count, one, few, many);
+}
+
+std::string Quoted(std::u32string_view text, std::size_t limit)
+{
+    std::u32string shown(text.substr(0, limit));
+    for (char32_t& c : shown) {
+        if (platform::IsControlCharacter(c))
+            c = c == '\t' ? U' ' : U'?';
+    }
+    std::string result = "«" + platform::Utf8FromCodePoints(shown);
+    if (text.size() > limit)
+        result += "…";
+    return result + "»";
+}
+
+std::string Quoted(std::string_view text, std::size_t limit)
+{
+    return Quoted(platform::CodePoints(text, limit + 1), limit);
+}
+
+std::string CutAfter(const std::string& text, std::size_t shown)
+{
+    const std::u32string characters = platform::CodePoints(text, shown);
+    const std::size_t take = std::min<std::size_t>(shown, characters.size());
+    const std::size_t from = take > 30 ? take - 30 : 0;
+    std::u32string tail = characters.substr(from, take - from);
+    for (char32_t& c : tail) {
+        if (platform::IsControlCharacter(c))
+            c = U' ';
+    }
+    while (!tail.empty() && tail.back() == U' ')
+        tail.pop_back();
+    return "«" + std::string(from > 0 ? "…" : "") + platform::Utf8FromCodePoints(tail) + "»";
+}
+
+std::string SummaryLine(const std::string& file, int errors, int warnings)
+{
+    if (errors == 0 && warnings == 0)
+        return "Файл " + file + " готов к тесту: ошибок и предупреждений нет.";
+    std::string line = "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
+        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+    if (errors > 0)
+        line += " Исправьте ошибки, иначе тест пройдёт неправильно.";
+    else
+        line += " Тест пройдёт, но проверьте предупреждения.";
+    return line;
+}
+
+std::string ReadFailureReason(const std::string& path, int code)
+{
+    // Access is denied for a name that is no regular file as well; the name itself says which.
+    if (code == platform::kAccessDenied) {
+        struct stat info {};
+        const bool exists = ::stat(path.c_str(), &info) == 0;
+        if (exists && S_ISDIR(info.st_mode))
+            return "это папка, а не файл";
+        if (exists && !S_ISREG(info.st_mode))
+            return "это не обычный файл";
+    }
+    return platform::InOutErrorReason(code);
+}
+
+}
