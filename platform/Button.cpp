@@ -4,7 +4,7 @@
 
 #include "platform/Definition.h"
 #include "platform/Dispatch.h"
-#include "platform/Form.h"
+#include "platform/InputGate.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -22,7 +22,7 @@ public:
         connect(this, &QPushButton::clicked, this, [this] {
             // A form disabled behind a modal window takes no clicks, whether they come from the
             // mouse, the keyboard or an assistive technology's "Press" action.
-            if (TForm* form = m_owner->Form(); form && !form->Enabled())
+            if (!TakesInput(this))
                 return;
             Dispatch([this] {
                 if (m_owner->OnClick)

@@ -7,7 +7,6 @@
 #include "platform/PropertyTable.h"
 #include "platform/Dispatch.h"
 #include "platform/Encoding.h"
-#include "platform/Form.h"
 
 #include <QEvent>
 #include <QFont>
@@ -55,7 +54,7 @@ TForm* TControl::Form()
     TControl* control = this;
     while (control->m_parent)
         control = control->m_parent;
-    return dynamic_cast<TForm*>(control);
+    return control->AsForm();
 }
 
 int TControl::Left() const { return m_widget->x(); }

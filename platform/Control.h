@@ -92,6 +92,10 @@ protected:
 
 private:
     friend class TForm;
+    friend class FormBuilder;
+    // The form itself, for a form; every other control is none. Form() asks this of the top of
+    // the parent chain, so that the base class needs no knowledge of the form class.
+    virtual TForm* AsForm() { return nullptr; }
     friend QWidget* QtWidget(const TControl* control);
     std::string m_name;
     QWidget* m_widget;

@@ -5,8 +5,8 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
-#include "platform/Memo.h"
 
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -135,11 +135,11 @@ void TPageControl::SetProperty(const std::string& name, const DefinitionValue& v
 void TPageControl::Loaded()
 {
     TControl::Loaded();
-    // A screen reader names each page's controls that have no text of their own, such as the
-    // text controls, by the page's heading.
+    // A screen reader names each page's controls that have no text of their own, the text
+    // controls, by the page's heading; a text control is known by its editor widget.
     for (TControl* page : Controls()) {
         for (TControl* control : page->Controls()) {
-            if (QtWidget(control)->accessibleName().isEmpty() && dynamic_cast<TMemo*>(control))
+            if (QtWidget(control)->accessibleName().isEmpty() && qobject_cast<QPlainTextEdit*>(QtWidget(control)))
                 QtWidget(control)->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
         }
     }
