@@ -42,7 +42,7 @@ QString ShownText(const std::string& caption)
     return QString::fromUtf8(caption.data(), static_cast<qsizetype>(Utf8PrefixLength(caption, 4096)));
 }
 
-TControl::TControl(QWidget* widget)
+TControl::TControl(QWidget* widget, int)
     : m_widget(widget)
 {
 }

@@ -4,7 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
-#include "platform/Dispatch.h"
+#include "platform/Delivery.h"
 #include "platform/PropertyTable.h"
 
 #include <QAccessibleWidget>
@@ -20,7 +20,7 @@
 
 namespace platform {
 
-class FormWidget : public QWidget {
+class FormWidget : public Delivered<QWidget> {
 public:
     explicit FormWidget(TForm* owner)
         : m_owner(owner)
@@ -28,32 +28,36 @@ public:
     }
 
 protected:
-    void closeEvent(QCloseEvent* event) override
+    bool Receive(QEvent* event) override
     {
-        // The window system asks to close (close box, system menu, Alt+F4): the form decides.
-        event->ignore();
-        Dispatch([this] { m_owner->Close(); });
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        bool handled = false;
-        Qt::KeyboardModifiers modifiers = event->modifiers();
-        Dispatch([&] {
-            m_owner->KeyPressed(event->key(), modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
+        switch (event->type()) {
+        case QEvent::Close:
+            // The window system asks to close (close box, system menu, Alt+F4): the form decides.
+            event->ignore();
+            m_owner->Close();
+            return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            Qt::KeyboardModifiers modifiers = key->modifiers();
+            bool handled = false;
+            m_owner->KeyPressed(key->key(), modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
                 modifiers & Qt::AltModifier, handled);
-        });
-        if (handled)
-            event->accept();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange)
-            Dispatch([this] { m_owner->WindowStateChanged(); });
+            if (handled)
+                event->accept();
+            return handled;
+        }
+        case QEvent::WindowStateChange:
+            // Qt records the new state first; the form then follows it.
+            QWidget::event(event);
+            m_owner->WindowStateChanged();
+            return true;
+        case QEvent::Show:
+            // A window shown other than through Show or ShowModal tells its controls here.
+            m_owner->ShowControlsOnce();
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
@@ -149,9 +153,21 @@ void TForm::PlaceAtFirstShowing()
     widget->move(at.x, at.y);
 }
 
+void TForm::ShowControlsOnce()
+{
+    if (m_controlsShown)
+        return;
+    m_controlsShown = true;
+    for (const auto& component : m_components)
+        component->FirstShown();
+}
+
 void TForm::ShowAndActivate()
 {
     PlaceAtFirstShowing();
+    // The controls hear of the first showing before their widgets are shown, so that what they
+    // kept back (texts, the measuring of tabs) is in place when Qt lays the window out.
+    ShowControlsOnce();
     QWidget* widget = Widget();
     widget->show();
     widget->activateWindow();

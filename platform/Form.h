@@ -105,6 +105,8 @@ private:
     [[noreturn]] void BindFailed(const std::string& name) const;
     void ApplyWindowFlags();
     void PlaceAtFirstShowing();
+    // Tells every control, once, that the form is on screen for the first time.
+    void ShowControlsOnce();
     void ShowAndActivate();
     // Makes the window belong to the owner's window (its transient parent), or to none.
     void AttachToOwner(TForm* owner);
@@ -124,6 +126,7 @@ private:
     bool m_enabled = true;
     bool m_modal = false;
     bool m_shownBefore = false;
+    bool m_controlsShown = false;
     int m_modalResult = mrNone;
     // Ends the event loop of ShowModal while the window is shown modally.
     std::function<void()> m_endModalLoop;
