@@ -4,6 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
+#include "platform/WindowTitle.h"
 #include "platform/Delivery.h"
 #include "platform/PropertyTable.h"
 
@@ -102,6 +103,7 @@ std::string TForm::Caption() const
 void TForm::SetCaption(const std::string& caption)
 {
     Widget()->setWindowTitle(QString::fromStdString(caption));
+    KeepEmptyTitleEmpty(Widget());
 }
 
 int TForm::ClientWidth() const { return Widget()->width(); }
@@ -170,6 +172,8 @@ void TForm::ShowAndActivate()
     ShowControlsOnce();
     QWidget* widget = Widget();
     widget->show();
+    // A window without a caption has an empty title bar, not one named after the program.
+    KeepEmptyTitleEmpty(widget);
     widget->activateWindow();
 }
 
