@@ -4,20 +4,17 @@
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
-#include "platform/WindowTitle.h"
 #include "platform/Delivery.h"
 #include "platform/PropertyTable.h"
+#include "platform/WindowTitle.h"
 
 #include <QAccessibleWidget>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace platform {
 
