@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Accessibility.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Delivery.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -156,8 +156,7 @@ QLabel* FirstLabel(QWidget* container)
 
 void FollowShownPage(QTabWidget* pages)
 {
-    QObject::connect(pages, &QTabWidget::currentChanged, pages,
-        [pages](int) { Dispatch([pages] { ShownPageChanged(pages, true); }); });
+    Connect(pages, &QTabWidget::currentChanged, pages, [pages](int) { ShownPageChanged(pages, true); });
     ShownPageChanged(pages, false);
 }
 

@@ -65,48 +65,6 @@ std::string ExceptionMessage(std::exception_ptr error)
     }
 }
 
-// Keeps input away from disabled forms. A disabled form looks as it did (its controls are not
-// greyed out) but takes no clicks, no keys and no request to close from the window system.
-class InputGate : public QObject {
-public:
-    explicit InputGate(const TApplication& application)
-        : m_application(application)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-            break;
-        case QEvent::Close:
-            if (!event->spontaneous())
-                return false;
-            break;
-        default:
-            return false;
-        }
-        if (!watched->isWidgetType())
-            return false;
-        QWidget* window = static_cast<QWidget*>(watched)->window();
-        for (TForm* form : m_application.Forms()) {
-            if (QtWidget(form) == window)
-                return !form->Enabled();
-        }
-        return false;
-    }
-
-private:
-    const TApplication& m_application;
-};
-
 namespace {
 
 std::string g_startTitle;
@@ -177,6 +135,7 @@ struct TApplication::QtParts {
 TApplication::TApplication(int& argc, char** argv)
     : m_argc(argc)
     , m_argv(argv)
+    , m_windows(std::make_unique<TWindowList>())
 {
     Application = this;
     // Every failure of a handler or a paint comes here, to be shown in the error box.
@@ -185,8 +144,7 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    DestroyForms();
-    m_gate.reset();
+    m_windows.reset();
     m_qt.reset();
     if (CurrentFailureSink() == this)
         SetFailureSink(nullptr);
@@ -218,80 +176,12 @@ void TApplication::Initialize()
     if (m_qt->translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_qt->translator.get());
-    m_gate = std::make_unique<InputGate>(*this);
-    m_qt->application->installEventFilter(m_gate.get());
+    m_windows->InstallInputGate();
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)
 {
-    m_forms.reserve(m_forms.size() + 1);
-    form->SetHost(this);
-    if (!m_mainForm)
-        m_mainForm = form.get();
-    m_forms.push_back({ std::move(form), std::move(clearReference) });
-}
-
-std::vector<TForm*> TApplication::Forms() const
-{
-    std::vector<TForm*> forms;
-    for (const Entry& entry : m_forms)
-        forms.push_back(entry.form.get());
-    return forms;
-}
-
-TForm* TApplication::ActiveForm() const
-{
-    QWidget* active = QApplication::activeWindow();
-    for (const Entry& entry : m_forms) {
-        if (QtWidget(entry.form.get()) == active)
-            return entry.form.get();
-    }
-    return nullptr;
-}
-
-TForm* TApplication::OwnerForm(const TForm* opening) const
-{
-    auto candidate = [opening](TForm* form) { return form && form != opening && form->Showing(); };
-    if (TForm* active = ActiveForm(); candidate(active))
-        return active;
-    for (auto entry = m_forms.rbegin(); entry != m_forms.rend(); ++entry) {
-        if (candidate(entry->form.get()) && entry->form->Modal())
-            return entry->form.get();
-    }
-    return candidate(m_mainForm) ? m_mainForm : nullptr;
-}
-
-void TApplication::Run()
-{
-    m_terminated = false;
-    if (m_mainForm) {
-        m_mainForm->Show();
-        if (!m_terminated)
-            QApplication::exec();
-    }
-    DestroyForms();
-    // The loop has ended; a later Run starts afresh.
-    m_terminated = false;
-}
-
-void TApplication::Terminate()
-{
-    m_terminated = true;
-    QCoreApplication::exit(0);
-}
-
-void TApplication::DestroyForms()
-{
-    while (!m_forms.empty()) {
-        Entry entry = std::move(m_forms.back());
-        m_forms.pop_back();
-        if (entry.form.get() == m_mainForm)
-            m_mainForm = nullptr;
-        entry.form.reset();
-        if (entry.clearReference)
-            entry.clearReference();
-    }
-    m_mainForm = nullptr;
+    m_windows->Add(std::move(form), std::move(clearReference));
 }
 
 int TApplication::HandleFatalException(std::exception_ptr error) noexcept
@@ -323,14 +213,12 @@ void TApplication::HandleException(std::exception_ptr error)
         ShowException(message);
 }
 
-void TApplication::ShowException(const std::string& message)
+namespace {
+
+// The standard error box, shown modally until it is answered.
+void RunErrorBox(const std::string& title, const std::string& message, QWidget* owner)
 {
-    TForm* previouslyActive = ActiveForm();
-    // The box belongs to the active form, whose window is its transient parent.
-    TForm* ownerForm = OwnerForm();
-    DisabledWindows all(Forms(), nullptr);
-    QWidget* owner = ownerForm ? QtWidget(ownerForm) : nullptr;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(m_title), QString::fromStdString(WithFullStop(message)),
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A short message still gets a box wide enough for its title, as desktop message boxes have.
@@ -349,30 +237,14 @@ void TApplication::ShowException(const std::string& message)
     }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    all.Restore();
-    if (previouslyActive && previouslyActive->Showing()) {
-        QtWidget(previouslyActive)->activateWindow();
-    }
 }
 
-void TApplication::FormWindowStateChanged(TForm* form)
+}
+
+void TApplication::ShowException(const std::string& message)
 {
-    if (m_changingWindowStates)
-        return;
-    // The other windows' own state changes come back here; they must not start another round.
-    struct Round {
-        bool& flag;
-        ~Round() { flag = false; }
-    } round { m_changingWindowStates = true };
-    bool minimized = QtWidget(form)->isMinimized();
-    for (TForm* other : Forms()) {
-        if (other == form || !other->Showing())
-            continue;
-        if (minimized && !QtWidget(other)->isMinimized())
-            QtWidget(other)->showMinimized();
-        else if (!minimized && QtWidget(other)->isMinimized())
-            QtWidget(other)->showNormal();
-    }
+    // The box belongs to the active form, whose window is its transient parent.
+    m_windows->RunModal(nullptr, [&](TForm* ownerForm) { RunErrorBox(m_title, message, ownerForm ? QtWidget(ownerForm) : nullptr); });
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Form.h"
+#include "platform/WindowList.h"
 
 #include <exception>
 #include <functional>
@@ -20,9 +21,10 @@ std::string ApplicationTitleFromPath(const std::string& path);
 // not empty and its last character has a code above that of ".".
 std::string WithFullStop(const std::string& message);
 
-// The application object: it creates the windows, runs the event loop and shows the standard
-// error box for every exception that no handler catches.
-class TApplication : public FormHost, public FailureSink {
+// The application object: it starts and ends the window system, creates the windows into its
+// window list, which runs them, and shows the standard error box for every exception that no
+// handler catches.
+class TApplication : public FailureSink {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication();
@@ -52,21 +54,19 @@ public:
 
     // Shows the main window and dispatches events until it has been closed; then every form is
     // destroyed.
-    void Run();
+    void Run() { m_windows->Run(); }
     // Asks the event loop to stop, which ends Run.
-    void Terminate() override;
-    bool Terminated() const override { return m_terminated; }
+    void Terminate() { m_windows->Terminate(); }
+    bool Terminated() const { return m_windows->Terminated(); }
     // Destroys every form, the last created first.
-    void DestroyForms();
+    void DestroyForms() { m_windows->DestroyForms(); }
 
-    TForm* MainForm() const override { return m_mainForm; }
-    std::vector<TForm*> Forms() const override;
-    // The form whose window is active, if any.
-    TForm* ActiveForm() const override;
-    // The form that a window opening now belongs to: the active form; when no window of the
-    // program is active (another program has the focus), the modal form on screen, or else the
-    // main window if it is on screen. The given form itself is never its own owner.
-    TForm* OwnerForm(const TForm* opening = nullptr) const override;
+    // The windows of the program; the rest of these ask it.
+    TWindowList& Windows() const { return *m_windows; }
+    TForm* MainForm() const { return m_windows->MainForm(); }
+    std::vector<TForm*> Forms() const { return m_windows->Forms(); }
+    TForm* ActiveForm() const { return m_windows->ActiveForm(); }
+    TForm* OwnerForm(const TForm* opening = nullptr) const { return m_windows->OwnerForm(opening); }
     const std::string& Title() const { return m_title; }
 
     // Takes an exception that ended the program, one that escaped the building of a window at
@@ -81,28 +81,17 @@ public:
     void ShowException(const std::string& message);
     std::function<void(const std::string& text)> OnException;
 
-    // Minimizing any window of the program minimizes the whole program, and restoring one
-    // restores them all.
-    void FormWindowStateChanged(TForm* form) override;
-
 private:
     void AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference);
 
-    struct Entry {
-        std::unique_ptr<TForm> form;
-        std::function<void()> clearReference;
-    };
     int& m_argc;
     char** m_argv;
     // The window system's application object and its translator, once Initialize has run.
     struct QtParts;
     std::unique_ptr<QtParts> m_qt;
-    std::unique_ptr<class InputGate> m_gate;
-    std::vector<Entry> m_forms;
-    TForm* m_mainForm = nullptr;
+    // Goes before the window system does.
+    std::unique_ptr<TWindowList> m_windows;
     std::string m_title;
-    bool m_terminated = false;
-    bool m_changingWindowStates = false;
 };
 
 // The one application object of the program, set while a TApplication exists.

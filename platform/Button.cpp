@@ -3,8 +3,8 @@
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
-#include "platform/Dispatch.h"
-#include "platform/Form.h"
+#include "platform/Delivery.h"
+#include "platform/InputGate.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -13,35 +13,34 @@ namespace platform {
 
 namespace {
 
-class ButtonWidget : public QPushButton {
+class ButtonWidget : public Delivered<QPushButton> {
 public:
     explicit ButtonWidget(TButton* owner)
         : m_owner(owner)
     {
         setAutoDefault(false);
-        connect(this, &QPushButton::clicked, this, [this] {
+        Connect(this, &QPushButton::clicked, this, [this](bool) {
             // A form disabled behind a modal window takes no clicks, whether they come from the
             // mouse, the keyboard or an assistive technology's "Press" action.
-            if (TForm* form = m_owner->Form(); form && !form->Enabled())
-                return;
-            Dispatch([this] {
-                if (m_owner->OnClick)
-                    m_owner->OnClick();
-            });
+            if (TakesInput(this) && m_owner->OnClick)
+                m_owner->OnClick();
         });
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
+    bool Receive(QEvent* event) override
     {
+        if (event->type() != QEvent::KeyPress)
+            return false;
         // A focused button presses itself on Enter, as it does on the space bar.
-        bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
             event->accept();
             click();
-            return;
+            return true;
         }
-        QPushButton::keyPressEvent(event);
+        return false;
     }
 
 private:

@@ -7,7 +7,6 @@
 #include "platform/PropertyTable.h"
 #include "platform/Dispatch.h"
 #include "platform/Encoding.h"
-#include "platform/Form.h"
 
 #include <QEvent>
 #include <QFont>
@@ -43,7 +42,7 @@ QString ShownText(const std::string& caption)
     return QString::fromUtf8(caption.data(), static_cast<qsizetype>(Utf8PrefixLength(caption, 4096)));
 }
 
-TControl::TControl(QWidget* widget)
+TControl::TControl(QWidget* widget, int)
     : m_widget(widget)
 {
 }
@@ -55,7 +54,7 @@ TForm* TControl::Form()
     TControl* control = this;
     while (control->m_parent)
         control = control->m_parent;
-    return dynamic_cast<TForm*>(control);
+    return control->AsForm();
 }
 
 int TControl::Left() const { return m_widget->x(); }

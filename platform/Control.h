@@ -15,6 +15,8 @@ namespace platform {
 
 struct DefinitionValue;
 class TForm;
+template<class Widget>
+class Delivered;
 
 
 // How a control is placed in its parent: at its own bounds, or filling the parent's client area.
@@ -73,9 +75,19 @@ public:
     virtual void SetEvent(const std::string& name, std::function<void()> handler);
     // Called once after the definition has set every property of the control and its children.
     virtual void Loaded();
+    // Called once, by the control's form, when the form is first shown: whatever a control only
+    // keeps until someone can see it (a long text, the measuring of its tabs) goes into its widget
+    // now. Every control of the form is called, on every page, shown or not.
+    virtual void FirstShown() {}
 
 protected:
-    explicit TControl(QWidget* widget);
+    // A control takes a widget of the platform's one kind, which receives Qt's events inside the
+    // dispatch (platform/Delivery.h); a plain Qt widget is refused when the control is compiled.
+    template<class Widget>
+    explicit TControl(Delivered<Widget>* widget)
+        : TControl(static_cast<QWidget*>(widget), 0)
+    {
+    }
     QWidget* Widget() const { return m_widget; }
     // Makes child a child of this control, at the end of its children.
     void InsertControl(TControl* child);
@@ -92,6 +104,11 @@ protected:
 
 private:
     friend class TForm;
+    friend class FormBuilder;
+    TControl(QWidget* widget, int);
+    // The form itself, for a form; every other control is none. Form() asks this of the top of
+    // the parent chain, so that the base class needs no knowledge of the form class.
+    virtual TForm* AsForm() { return nullptr; }
     friend QWidget* QtWidget(const TControl* control);
     std::string m_name;
     QWidget* m_widget;

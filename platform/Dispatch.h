@@ -30,9 +30,14 @@ protected:
 void SetFailureSink(FailureSink* sink) noexcept;
 FailureSink* CurrentFailureSink() noexcept;
 
-// Every call from Qt into the program passes through here: a click, a key, a show, a hide,
-// a close or a paint. Whatever the call throws, our exceptions, std::bad_alloc or anything
-// else, is caught and handed to the failure receiver, so no exception ever unwinds through Qt.
+// Runs a call from Qt into the program and catches whatever it throws, our exceptions,
+// std::bad_alloc or anything else, and hands it to the failure receiver, so that no exception
+// unwinds through Qt. The events of the platform's widgets come here through Delivered
+// (platform/Delivery.h), which every control's widget is; the signals the platform connects,
+// through Connect there; the platform's event filters, timers and the show and hide handlers of
+// the forms call it themselves. What Qt calls beside these cannot throw and does not come here:
+// the tab bar's size of a tab, the factories that describe windows and notifications to
+// assistive technologies, and the handler of Qt's own messages.
 void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
 
 }

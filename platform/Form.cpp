@@ -4,17 +4,11 @@
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
-#include "platform/Dispatch.h"
-#include "platform/GroupBox.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Memo.h"
-#include "platform/PageControl.h"
+#include "platform/Delivery.h"
 #include "platform/PropertyTable.h"
-#include "platform/RadioButton.h"
+#include "platform/WindowTitle.h"
 
 #include <QAccessibleWidget>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,18 +16,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-#include <string_view>
-
 namespace platform {
 
-TPoint CentreOnDesktop(const TRect& desktop, int width, int height)
-{
-    return { desktop.left + std::max(0, (desktop.width - width) / 2),
-        desktop.top + std::max(0, (desktop.height - height) / 2) };
-}
-
-class FormWidget : public QWidget {
+class FormWidget : public Delivered<QWidget> {
 public:
     explicit FormWidget(TForm* owner)
         : m_owner(owner)
@@ -41,32 +26,36 @@ public:
     }
 
 protected:
-    void closeEvent(QCloseEvent* event) override
+    bool Receive(QEvent* event) override
     {
-        // The window system asks to close (close box, system menu, Alt+F4): the form decides.
-        event->ignore();
-        Dispatch([this] { m_owner->Close(); });
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        bool handled = false;
-        Qt::KeyboardModifiers modifiers = event->modifiers();
-        Dispatch([&] {
-            m_owner->KeyPressed(event->key(), modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
+        switch (event->type()) {
+        case QEvent::Close:
+            // The window system asks to close (close box, system menu, Alt+F4): the form decides.
+            event->ignore();
+            m_owner->Close();
+            return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            Qt::KeyboardModifiers modifiers = key->modifiers();
+            bool handled = false;
+            m_owner->KeyPressed(key->key(), modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
                 modifiers & Qt::AltModifier, handled);
-        });
-        if (handled)
-            event->accept();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange)
-            Dispatch([this] { m_owner->WindowStateChanged(); });
+            if (handled)
+                event->accept();
+            return handled;
+        }
+        case QEvent::WindowStateChange:
+            // Qt records the new state first; the form then follows it.
+            QWidget::event(event);
+            m_owner->WindowStateChanged();
+            return true;
+        case QEvent::Show:
+            // A window shown other than through Show or ShowModal tells its controls here.
+            m_owner->ShowControlsOnce();
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
@@ -111,6 +100,7 @@ std::string TForm::Caption() const
 void TForm::SetCaption(const std::string& caption)
 {
     Widget()->setWindowTitle(QString::fromStdString(caption));
+    KeepEmptyTitleEmpty(Widget());
 }
 
 int TForm::ClientWidth() const { return Widget()->width(); }
@@ -162,11 +152,25 @@ void TForm::PlaceAtFirstShowing()
     widget->move(at.x, at.y);
 }
 
+void TForm::ShowControlsOnce()
+{
+    if (m_controlsShown)
+        return;
+    m_controlsShown = true;
+    for (const auto& component : m_components)
+        component->FirstShown();
+}
+
 void TForm::ShowAndActivate()
 {
     PlaceAtFirstShowing();
+    // The controls hear of the first showing before their widgets are shown, so that what they
+    // kept back (texts, the measuring of tabs) is in place when Qt lays the window out.
+    ShowControlsOnce();
     QWidget* widget = Widget();
     widget->show();
+    // A window without a caption has an empty title bar, not one named after the program.
+    KeepEmptyTitleEmpty(widget);
     widget->activateWindow();
 }
 
@@ -188,65 +192,46 @@ void TForm::Hide()
     Widget()->hide();
 }
 
-DisabledWindows::DisabledWindows(const std::vector<TForm*>& forms, const TForm* except)
-{
-    m_disabled.reserve(forms.size());
-    for (TForm* form : forms) {
-        if (form != except && form->Enabled()) {
-            form->SetEnabled(false);
-            m_disabled.push_back(form);
-        }
-    }
-}
-
-void DisabledWindows::Restore() noexcept
-{
-    for (TForm* form : m_disabled)
-        form->SetEnabled(true);
-    m_disabled.clear();
-}
-
 int TForm::ShowModal()
 {
     if (m_modal || Showing())
         throw Exception("Cannot make a visible window modal");
-    TForm* previouslyActive = m_host ? m_host->ActiveForm() : nullptr;
-    TForm* owner = m_host ? m_host->OwnerForm(this) : nullptr;
-    // Every other window is disabled for as long as this one is shown.
-    DisabledWindows others(m_host ? m_host->Forms() : std::vector<TForm*>{}, this);
-    m_modal = true;
-    m_modalResult = mrNone;
-    try {
-        // The show handler runs before the window is on screen; whatever it raises is shown in
-        // the error box and the window is shown all the same.
-        if (OnShow)
-            Dispatch(OnShow);
-        // The window belongs to the one that was active when it opened, so that window managers
-        // and compositors keep it above that window and place it over it where they place windows.
-        AttachToOwner(owner);
-        Widget()->setWindowModality(Qt::ApplicationModal);
-        ShowAndActivate();
-        if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
-            QEventLoop loop;
-            m_endModalLoop = [&loop] { loop.exit(); };
-            loop.exec(QEventLoop::DialogExec);
+    auto run = [this](TForm* owner) {
+        m_modal = true;
+        m_modalResult = mrNone;
+        try {
+            // The show handler runs before the window is on screen; whatever it raises is shown
+            // in the error box and the window is shown all the same.
+            if (OnShow)
+                Dispatch(OnShow);
+            // The window belongs to its owner, so that window managers and compositors keep it
+            // above that window and place it over it where they place windows.
+            AttachToOwner(owner);
+            Widget()->setWindowModality(Qt::ApplicationModal);
+            ShowAndActivate();
+            if (m_modalResult == mrNone && !(m_host && m_host->Terminated())) {
+                QEventLoop loop;
+                m_endModalLoop = [&loop] { loop.exit(); };
+                loop.exec(QEventLoop::DialogExec);
+                m_endModalLoop = nullptr;
+            }
+        } catch (...) {
+            // Whatever failed on the way, the window does not stay modal: it leaves the screen
+            // and its modal state, and the window list enables the other windows again.
             m_endModalLoop = nullptr;
+            LeaveModalState();
+            throw;
         }
-    } catch (...) {
-        // Whatever failed on the way, the window does not stay modal: it leaves the screen and
-        // its modal state, and the other windows are enabled again as the scope ends.
-        m_endModalLoop = nullptr;
+        // The hide handler runs while the window is still on screen, then the window goes.
+        if (OnHide)
+            Dispatch(OnHide);
         LeaveModalState();
-        throw;
-    }
-    // The hide handler runs while the window is still on screen, then the window goes.
-    if (OnHide)
-        Dispatch(OnHide);
-    LeaveModalState();
-    others.Restore();
-    if (previouslyActive && previouslyActive->Showing()) {
-        QtWidget(previouslyActive)->activateWindow();
-    }
+    };
+    // Every other window is disabled for as long as this one is shown.
+    if (m_host)
+        m_host->RunModal(this, run);
+    else
+        run(nullptr);
     return m_modalResult;
 }
 
@@ -305,8 +290,7 @@ TControl* TForm::FindComponent(const std::string& name) const
 
 void TForm::KeyPressed(int key, bool shift, bool control, bool alt, bool& handled)
 {
-    if (!m_enabled)
-        return;
+    // A disabled form gets no keys at all: the window list's input gate keeps them away.
     bool plain = !shift && !control && !alt;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         handled = true;
@@ -399,140 +383,6 @@ void TForm::SetEvent(const std::string& name, std::function<void()> handler)
         OnHide = std::move(handler);
     else
         TControl::SetEvent(name, std::move(handler));
-}
-
-namespace {
-
-template<class T>
-std::unique_ptr<TControl> Make()
-{
-    return std::make_unique<T>();
-}
-
-// The classes that a definition can name for a control, one row each.
-const struct {
-    std::string_view className;
-    std::unique_ptr<TControl> (*create)();
-} controlClasses[] = {
-    { "TButton", &Make<TButton> },
-    { "TRadioButton", &Make<TRadioButton> },
-    { "TLabel", &Make<TLabel> },
-    { "TGroupBox", &Make<TGroupBox> },
-    { "TPageControl", &Make<TPageControl> },
-    { "TTabSheet", &Make<TTabSheet> },
-    { "TMemo", &Make<TMemo> },
-    { "TImage", &Make<TImage> },
-};
-
-std::unique_ptr<TControl> CreateControl(const std::string& className)
-{
-    for (const auto& entry : controlClasses) {
-        if (entry.className == className)
-            return entry.create();
-    }
-    return nullptr;
-}
-
-}
-
-void TForm::ApplyProperties(TControl* control, const DefinitionObject& object, const Handlers& handlers)
-{
-    for (const DefinitionProperty& property : object.properties) {
-        try {
-            if (property.name.starts_with("On")) {
-                const std::string& handlerName = property.value.AsIdentifier();
-                auto found = std::find_if(handlers.begin(), handlers.end(),
-                    [&](const auto& entry) { return entry.first == handlerName; });
-                if (found == handlers.end())
-                    property.value.Fail(m_className + " has no handler " + handlerName);
-                control->SetEvent(property.name, found->second);
-            } else {
-                control->SetProperty(property.name, property.value);
-            }
-        } catch (const EDefinitionError&) {
-            throw;
-        } catch (const Exception& error) {
-            throw EDefinitionError(property.value.file, property.value.line, error.Message());
-        }
-    }
-}
-
-namespace {
-
-// A control that is not yet placed in its parent. Until then no widget tree owns its widget, so
-// if the build fails first, the widget goes with the control.
-class UnplacedControl {
-public:
-    explicit UnplacedControl(std::unique_ptr<TControl> control)
-        : m_control(std::move(control))
-    {
-    }
-    ~UnplacedControl()
-    {
-        if (m_control)
-            delete QtWidget(m_control.get());
-    }
-    UnplacedControl(const UnplacedControl&) = delete;
-    UnplacedControl& operator=(const UnplacedControl&) = delete;
-
-    TControl* Get() const { return m_control.get(); }
-    // The control is placed: its widget belongs to the parent's widget from now on.
-    std::unique_ptr<TControl> Placed() { return std::move(m_control); }
-
-private:
-    std::unique_ptr<TControl> m_control;
-};
-
-}
-
-void TForm::BuildChildren(TControl* parent, const DefinitionObject& object, const Handlers& handlers)
-{
-    for (const DefinitionObject& childObject : object.children) {
-        std::unique_ptr<TControl> created = CreateControl(childObject.className);
-        if (!created)
-            throw EDefinitionError(childObject.file, childObject.line, "unknown class " + childObject.className);
-        UnplacedControl child(std::move(created));
-        if (FindComponent(childObject.name) || childObject.name == Name())
-            throw EDefinitionError(childObject.file, childObject.line, "the name " + childObject.name + " is used twice");
-        child.Get()->SetName(childObject.name);
-        TControl* control = child.Get();
-        // Room for the record first, so that nothing can fail once the control is placed.
-        m_components.reserve(m_components.size() + 1);
-        try {
-            parent->InsertControl(control);
-        } catch (const Exception& error) {
-            throw EDefinitionError(childObject.file, childObject.line, error.Message());
-        }
-        m_components.push_back(child.Placed());
-        ApplyProperties(control, childObject, handlers);
-        BuildChildren(control, childObject, handlers);
-    }
-}
-
-void TForm::ApplyDefinition(const std::string& text, const std::string& file, const Handlers& handlers)
-{
-    DefinitionObject top = ParseDefinition(text, file);
-    if (top.className != m_className)
-        throw EDefinitionError(file, top.line, "the definition is of " + top.className + ", not of " + m_className);
-    m_definitionFile = file;
-    SetName(top.name);
-    ApplyProperties(this, top, handlers);
-    ApplyWindowFlags();
-    BuildChildren(this, top, handlers);
-    ApplyFont();
-    try {
-        Loaded();
-    } catch (const EDefinitionError&) {
-        throw;
-    } catch (const Exception& error) {
-        throw EDefinitionError(file, top.line, error.Message());
-    }
-}
-
-void TForm::LoadDefinition(const std::string& resource, const Handlers& handlers)
-{
-    std::string file = resource.substr(resource.find_last_of("/:") + 1);
-    ApplyDefinition(ReadResource(resource, file, 0), file, handlers);
 }
 
 void TForm::BindFailed(const std::string& name) const

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/FormHost.h"
+#include "platform/Geometry.h"
 
 #include <exception>
 #include <string>
@@ -26,62 +28,6 @@ enum class TPosition {
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
-
-struct TPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
-struct TRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// Where a window of the given frame size stands when it is centred on the desktop: each
-// coordinate is (desktop extent - window extent) div 2 from the desktop's origin, and never
-// less than the origin, so that a window larger than the desktop keeps its title bar on it.
-TPoint CentreOnDesktop(const TRect& desktop, int width, int height);
-
-// Disables every enabled form of the application but one (or all, for none) for as long as it
-// lives, as a modal window and the error box need, and enables those forms again when it goes,
-// also when an exception leaves the scope in between. A form that was disabled before is left so.
-class DisabledWindows {
-public:
-    DisabledWindows(const std::vector<class TForm*>& forms, const class TForm* except);
-    ~DisabledWindows() { Restore(); }
-    DisabledWindows(const DisabledWindows&) = delete;
-    DisabledWindows& operator=(const DisabledWindows&) = delete;
-    // Enables the forms again now; the end of the scope then does nothing more.
-    void Restore() noexcept;
-
-private:
-    std::vector<class TForm*> m_disabled;
-};
-
-// What a form needs of the application that made it. The application hands itself to every form
-// it records, so that a form reaches the other windows and the event loop through this interface
-// and never through a global; a form that no application recorded (one built by a test of the
-// reader) has no host and behaves as the only window of a program without an event loop.
-class FormHost {
-public:
-    virtual std::vector<TForm*> Forms() const = 0;
-    // The form whose window is active, if any.
-    virtual TForm* ActiveForm() const = 0;
-    // The form that a window opening now belongs to.
-    virtual TForm* OwnerForm(const TForm* opening) const = 0;
-    virtual TForm* MainForm() const = 0;
-    virtual bool Terminated() const = 0;
-    // Asks the event loop to stop.
-    virtual void Terminate() = 0;
-    // Minimizing or restoring one window minimizes or restores the whole program.
-    virtual void FormWindowStateChanged(TForm* form) = 0;
-
-protected:
-    ~FormHost() = default;
-};
 
 // A window built from its definition. The form owns every control on it. Its close box, system
 // menu and Alt+F4 close it as Close() does; Enter without Shift, Ctrl or Alt presses the default
@@ -134,7 +80,7 @@ public:
     using Handlers = std::vector<std::pair<std::string, std::function<void()>>>;
     void ApplyDefinition(const std::string& text, const std::string& file, const Handlers& handlers);
 
-    // The application that recorded this form, or none.
+    // The window list that recorded this form, or none.
     FormHost* Host() const { return m_host; }
     void SetHost(FormHost* host) { m_host = host; }
 
@@ -154,11 +100,13 @@ protected:
 
 private:
     friend class FormWidget;
+    friend class FormBuilder;
+    TForm* AsForm() override { return this; }
     [[noreturn]] void BindFailed(const std::string& name) const;
-    void BuildChildren(TControl* parent, const struct DefinitionObject& object, const Handlers& handlers);
-    void ApplyProperties(TControl* control, const struct DefinitionObject& object, const Handlers& handlers);
     void ApplyWindowFlags();
     void PlaceAtFirstShowing();
+    // Tells every control, once, that the form is on screen for the first time.
+    void ShowControlsOnce();
     void ShowAndActivate();
     // Makes the window belong to the owner's window (its transient parent), or to none.
     void AttachToOwner(TForm* owner);
@@ -178,6 +126,7 @@ private:
     bool m_enabled = true;
     bool m_modal = false;
     bool m_shownBefore = false;
+    bool m_controlsShown = false;
     int m_modalResult = mrNone;
     // Ends the event loop of ShowModal while the window is shown modally.
     std::function<void()> m_endModalLoop;

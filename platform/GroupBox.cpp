@@ -3,13 +3,14 @@
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
+#include "platform/Delivery.h"
 
 #include <QGroupBox>
 
 namespace platform {
 
 TGroupBox::TGroupBox()
-    : TControl(new QGroupBox)
+    : TControl(new Delivered<QGroupBox>)
 {
 }
 

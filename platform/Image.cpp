@@ -4,7 +4,7 @@
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
-#include "platform/Dispatch.h"
+#include "platform/Delivery.h"
 #include "platform/Jpeg.h"
 
 #include <QImage>
@@ -28,7 +28,7 @@ EJPEG::EJPEG(int code)
 {
 }
 
-class ImageWidget : public QWidget {
+class ImageWidget : public Delivered<QWidget> {
 public:
     explicit ImageWidget(TImage* owner)
         : m_owner(owner)
@@ -37,21 +37,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    bool Receive(QEvent* event) override
     {
+        if (event->type() != QEvent::Paint)
+            return false;
         // A failure is reported once the paint is over: a modal box must not open mid-paint.
-        Dispatch(
-            [this] {
-                m_owner->DecodeOnce();
-                if (const QImage* bitmap = Bitmap(*m_owner)) {
-                    QPainter painter(this);
-                    // On a screen of more than one device pixel per pixel the picture is scaled
-                    // smoothly rather than in blocks.
-                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                    painter.drawImage(0, 0, *bitmap);
-                }
-            },
-            Report::WhenIdle);
+        m_owner->DecodeOnce();
+        if (const QImage* bitmap = Bitmap(*m_owner)) {
+            QPainter painter(this);
+            // On a screen of more than one device pixel per pixel the picture is scaled
+            // smoothly rather than in blocks.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(0, 0, *bitmap);
+        }
+        return true;
     }
 
 private:

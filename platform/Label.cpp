@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
+#include "platform/Delivery.h"
 #include "platform/TextFit.h"
 
 #include <QFontMetrics>
@@ -13,7 +14,7 @@
 namespace platform {
 
 TLabel::TLabel()
-    : TControl(new QLabel)
+    : TControl(new Delivered<QLabel>)
 {
     auto* label = static_cast<QLabel*>(Widget());
     // Texts from the question file are shown as written, never read as markup.

@@ -3,11 +3,11 @@
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
+#include "platform/Delivery.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-class MemoWidget : public QPlainTextEdit {
+class MemoWidget : public Delivered<QPlainTextEdit> {
 public:
     explicit MemoWidget(TMemo* owner)
         : m_owner(owner)
@@ -27,8 +27,8 @@ public:
 
     // Until the control's window is first shown its text is only kept here: laying out a long
     // text and loading its font cost milliseconds at start-up for a window that nobody sees
-    // yet. The text, the font and the tab stops go into the editor when the window is shown
-    // (with the controls of every page, shown or not), or when the control itself is.
+    // yet. The text, the font and the tab stops go into the editor when the form tells its
+    // controls that it is first shown (the controls of every page, shown or not).
     // The text, its lines joined with LF, is kept as it comes: even its conversion for the editor
     // waits for the showing.
     void SetText(std::string text)
@@ -54,71 +54,11 @@ public:
             m_tabStopsWanted = true;
     }
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (!m_shown) {
-            if (event->type() == QEvent::Show)
-                BecomeShown();
-            else if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
-                WatchWindow();
-        }
-        return QPlainTextEdit::event(event);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_watchedWindow && event->type() == QEvent::Show && !m_shown)
-            BecomeShown();
-        return QPlainTextEdit::eventFilter(watched, event);
-    }
-
-    // A new font makes the editor lay its text out again at once, which loads the font; until
-    // the first showing the font is only noted, and the editor takes it with the text.
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange && !m_shown) {
-            m_fontPending = true;
-            QAbstractScrollArea::changeEvent(event);
-            return;
-        }
-        QPlainTextEdit::changeEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Enter belongs to the control: it never reaches the window's default button. In a
-        // read-only control it changes nothing.
-        bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && m_owner->WantReturns()) {
-            event->accept();
-            if (!isReadOnly())
-                QPlainTextEdit::keyPressEvent(event);
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-
-private:
-    // Watches the window the control is in now for its first showing.
-    void WatchWindow()
-    {
-        QWidget* top = window();
-        if (top == this || top == m_watchedWindow)
-            return;
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = top;
-        top->installEventFilter(this);
-    }
-
     void BecomeShown()
     {
+        if (m_shown)
+            return;
         m_shown = true;
-        if (m_watchedWindow) {
-            m_watchedWindow->removeEventFilter(this);
-            m_watchedWindow = nullptr;
-        }
         if (m_fontPending) {
             m_fontPending = false;
             document()->setDefaultFont(font());
@@ -134,11 +74,37 @@ private:
         }
     }
 
+protected:
+    bool Receive(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange && !m_shown) {
+            // A new font makes the editor lay its text out again at once, which loads the font;
+            // until the first showing the font is only noted, and the editor takes it with the
+            // text.
+            m_fontPending = true;
+            QAbstractScrollArea::changeEvent(event);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            // Enter belongs to the control: it never reaches the window's default button. In a
+            // read-only control it changes nothing.
+            auto* key = static_cast<QKeyEvent*>(event);
+            bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && m_owner->WantReturns()) {
+                event->accept();
+                if (!isReadOnly())
+                    QPlainTextEdit::keyPressEvent(key);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
     void SetTabStops() { setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth()); }
 
     TMemo* m_owner;
     bool m_shown = false;
-    QPointer<QWidget> m_watchedWindow;
     bool m_fontPending = false;
     bool m_textPending = false;
     std::string m_pendingText;
@@ -261,6 +227,11 @@ void TMemo::SetProperty(const std::string& name, const DefinitionValue& value)
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
+}
+
+void TMemo::FirstShown()
+{
+    static_cast<MemoWidget*>(Widget())->BecomeShown();
 }
 
 void TMemo::Loaded()

@@ -37,6 +37,7 @@ public:
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
     void Loaded() override;
+    void FirstShown() override;
 
 private:
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;

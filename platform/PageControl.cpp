@@ -5,8 +5,9 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
-#include "platform/Memo.h"
+#include "platform/Delivery.h"
 
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -14,40 +15,42 @@ namespace platform {
 
 namespace {
 
-// A tab bar that measures its tabs once it is first shown. Qt lays the tabs out again at every
-// tab added, measuring each caption in the bar's font, which loads that font: at start-up, for
-// a window that is not shown yet, and in a font the bar does not keep (the form's own font is
+// A tab bar that measures its tabs once its form is first shown. Qt lays the tabs out again at
+// every tab added, measuring each caption in the bar's font, which loads that font: at start-up,
+// for a window that is not shown yet, and in a font the bar does not keep (the form's own font is
 // applied after the pages). Until the first showing every tab measures nothing; the showing
 // marks the layout out of date, and the bar lays it out with the captions and the font it has.
-class PageTabBar : public QTabBar {
+class PageTabBar : public Delivered<QTabBar> {
 public:
     QSize tabSizeHint(int index) const override { return m_measuring ? QTabBar::tabSizeHint(index) : QSize(); }
 
-protected:
-    void showEvent(QShowEvent* event) override
+    void StartMeasuring()
     {
-        if (!m_measuring) {
-            m_measuring = true;
-            // Setting the icon size the bar already has is Qt's public way to mark its layout
-            // out of date; the showing then lays the tabs out.
-            setIconSize(iconSize());
-        }
-        QTabBar::showEvent(event);
+        if (m_measuring)
+            return;
+        m_measuring = true;
+        // Setting the icon size the bar already has is Qt's public way to mark its layout out
+        // of date; the showing then lays the tabs out.
+        setIconSize(iconSize());
     }
 
 private:
     bool m_measuring = false;
 };
 
-class PageControlWidget : public QTabWidget {
+class PageControlWidget : public Delivered<QTabWidget> {
 public:
-    PageControlWidget() { setTabBar(new PageTabBar); }
+    PageControlWidget() { setTabBar(m_tabs = new PageTabBar); }
+    PageTabBar* Tabs() const { return m_tabs; }
+
+private:
+    PageTabBar* m_tabs;
 };
 
 }
 
 TTabSheet::TTabSheet()
-    : TControl(new QWidget)
+    : TControl(new Delivered<QWidget>)
 {
 }
 
@@ -132,14 +135,19 @@ void TPageControl::SetProperty(const std::string& name, const DefinitionValue& v
         TControl::SetProperty(name, value);
 }
 
+void TPageControl::FirstShown()
+{
+    static_cast<PageControlWidget*>(Widget())->Tabs()->StartMeasuring();
+}
+
 void TPageControl::Loaded()
 {
     TControl::Loaded();
-    // A screen reader names each page's controls that have no text of their own, such as the
-    // text controls, by the page's heading.
+    // A screen reader names each page's controls that have no text of their own, the text
+    // controls, by the page's heading; a text control is known by its editor widget.
     for (TControl* page : Controls()) {
         for (TControl* control : page->Controls()) {
-            if (QtWidget(control)->accessibleName().isEmpty() && dynamic_cast<TMemo*>(control))
+            if (QtWidget(control)->accessibleName().isEmpty() && qobject_cast<QPlainTextEdit*>(QtWidget(control)))
                 QtWidget(control)->setAccessibleName(QString::fromStdString(static_cast<TTabSheet*>(page)->Caption()));
         }
     }

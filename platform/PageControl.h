@@ -41,6 +41,7 @@ public:
     void Loaded() override;
 
 protected:
+    void FirstShown() override;
     void PlaceChild(TControl* child) override;
 
 private:

@@ -6,9 +6,6 @@
 // or the checker reaches names a Qt type), and could make nothing of what it returns: Qt's headers
 // are not on its include path.
 
-#include "platform/Font.h"
-#include "platform/Image.h"
-
 #include <string>
 
 class QFont;
@@ -19,6 +16,8 @@ class QWidget;
 namespace platform {
 
 class TControl;
+class TImage;
+struct TFont;
 
 // The Qt widget of a control or a form.
 QWidget* QtWidget(const TControl* control);

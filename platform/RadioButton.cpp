@@ -4,6 +4,7 @@
 #include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
+#include "platform/Delivery.h"
 #include "platform/TextFit.h"
 
 #include <QFontMetrics>
@@ -14,11 +15,12 @@
 namespace platform {
 
 TRadioButton::TRadioButton()
-    : TControl(new QRadioButton)
+    : TControl(new Delivered<QRadioButton>)
 {
     auto* button = static_cast<QRadioButton*>(Widget());
     button->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(button, &QRadioButton::toggled, button, [this](bool checked) { SetTabStop(checked); });
+    // Only the checked option of a group is a tab stop, as in a classic group of options.
+    Connect(button, &QRadioButton::toggled, button, [this](bool checked) { SetTabStop(checked); });
 }
 
 void TRadioButton::SetCaption(std::string caption)

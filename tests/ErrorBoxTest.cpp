@@ -128,7 +128,7 @@ TEST_F(ProgramWindows, WindowsDisabledForAModalWindowAreEnabledAgainWhenAnExcept
 
 namespace {
 
-// The application as a form sees it, except that asking whether the program is ending fails:
+// The window list as a form sees it, except that asking whether the program is ending fails:
 // the modal show asks that between showing its window and running its loop.
 class FailingHost : public FormHost {
 public:
@@ -138,7 +138,11 @@ public:
     TForm* MainForm() const override { return Application->MainForm(); }
     bool Terminated() const override { throw std::runtime_error("asked while modal"); }
     void Terminate() override { Application->Terminate(); }
-    void FormWindowStateChanged(TForm* form) override { Application->FormWindowStateChanged(form); }
+    void FormWindowStateChanged(TForm* form) override { Application->Windows().FormWindowStateChanged(form); }
+    void RunModal(const TForm* opening, const std::function<void(TForm* owner)>& run) override
+    {
+        Application->Windows().RunModal(opening, run);
+    }
 };
 
 }
@@ -172,7 +176,7 @@ TEST_F(ProgramWindows, AModalShowThatFailsHalfWayLeavesNoModalStateBehind)
     FailingHost failing;
     Form2->SetHost(&failing);
     EXPECT_THROW(Form2->ShowModal(), std::runtime_error);
-    Form2->SetHost(Application);
+    Form2->SetHost(&Application->Windows());
     EXPECT_FALSE(Form2->Showing());
     EXPECT_EQ(QtWidget(Form2)->windowModality(), Qt::NonModal);
     ASSERT_NE(QtWidget(Form2)->windowHandle(), nullptr);

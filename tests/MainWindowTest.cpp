@@ -2,6 +2,7 @@
 #include "tests/WindowTestSupport.h"
 #include "platform/QtAccess.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 
 using namespace platform;
 
@@ -100,8 +102,30 @@ TEST_F(ProgramWindows, ExitEndsTheEventLoopAtOnceAndDestroysBothWindows)
 TEST_F(ProgramWindows, TheCloseBoxOfTheMainWindowEndsTheProgramAsExitDoes)
 {
     QTimer::singleShot(0, [] { QtWidget(Form1)->close(); });
+    // Should the close not end the loop, the guard ends it and the test fails instead of hanging.
+    // The timer belongs to this test, so that it never fires in a later one.
+    bool stillRunning = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        stillRunning = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(3000);
     Application->Run();
+    EXPECT_FALSE(stillRunning) << "the close box did not end the program";
     EXPECT_EQ(Form1, nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Steps given to WhenShown that never run, because no modal show followed, fail the test that
+// gave them instead of passing with nothing checked.
+TEST_F(ProgramWindows, StepsThatWereToRunWhenTheCourseWindowIsShownAndDidNotFailTheTest)
+{
+    WhenShown([] { ADD_FAILURE() << "these steps must never run"; });
+    EXPECT_NONFATAL_FAILURE(ExpectEveryShownStepRan(), "did not run");
+    // Dropped, they do not run later either.
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ProgramWindows, EachCourseButtonOpensItsPageWhateverPageWasLeftBefore)

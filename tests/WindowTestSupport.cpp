@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
+
 void ProgramWindows::SetUp()
 {
     std::ifstream sample(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
@@ -22,17 +25,47 @@ void ProgramWindows::SetUp()
 
 void ProgramWindows::TearDown()
 {
+    ExpectEveryShownStepRan();
     platform::Application->DestroyForms();
     platform::Application->OnException = nullptr;
 }
 
+namespace {
+
+// The timers of the steps that have not run yet, the oldest first.
+std::vector<std::unique_ptr<QTimer>>& PendingSteps()
+{
+    static std::vector<std::unique_ptr<QTimer>> pending;
+    return pending;
+}
+
+}
+
 void WhenShown(std::function<void()> steps)
 {
-    QTimer::singleShot(0, [steps] {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QTimer* started = timer.get();
+    QObject::connect(started, &QTimer::timeout, [started, steps = std::move(steps)] {
+        auto& pending = PendingSteps();
+        // The timer is kept until the steps are over, since they belong to it.
+        auto own = std::find_if(pending.begin(), pending.end(), [started](const auto& t) { return t.get() == started; });
+        std::unique_ptr<QTimer> keep = std::move(*own);
+        pending.erase(own);
         steps();
         if (Form2 && Form2->Modal())
             Form2->Close();
+        keep.release()->deleteLater();
     });
+    started->start(0);
+    PendingSteps().push_back(std::move(timer));
+}
+
+void ExpectEveryShownStepRan()
+{
+    auto& pending = PendingSteps();
+    EXPECT_EQ(pending.size(), 0u) << "steps given to WhenShown did not run: their assertions were never checked";
+    pending.clear();
 }
 
 void ClickOn(QWidget* widget)

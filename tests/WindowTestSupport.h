@@ -33,7 +33,11 @@ protected:
 
 // Runs steps as soon as the event loop runs again, which is inside the modal show that the caller
 // starts next. If the steps fail or forget to, the course window is closed, so no test can hang.
+// Every set of steps is counted: a test whose steps did not all run by its end fails (its
+// assertions were never checked), and steps left over never run in a later test.
 void WhenShown(std::function<void()> steps);
+// Fails the running test for each set of steps of WhenShown that has not run, and drops them.
+void ExpectEveryShownStepRan();
 
 // Presses a button with the mouse, as the user does.
 void ClickOn(QWidget* widget);

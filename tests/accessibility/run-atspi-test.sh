@@ -5,30 +5,12 @@
 # Usage: run-atspi-test.sh PROGRAM SAMPLE_FOLDER
 set -u
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM SAMPLE_FOLDER" >&2
-    exit 2
-fi
-program=$1
-sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-common.sh
 source "$here/xvfb-common.sh"
-# pyatspi is a Debian package for the system's Python; a Python found first on PATH may lack it.
-python=/usr/bin/python3
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-[[ -x "$program" ]] || fail "the program $program is not an executable file"
-[[ -f "$sample/Zyx_vopr.txt" ]] || fail "the sample folder $sample holds no Zyx_vopr.txt"
-for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is missing: install xvfb, xauth, dbus and xdotool"
-done
-"$python" -c 'import pyatspi' 2>/dev/null ||
-    fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"
+launcher_arguments "$@"
+require_tools "install xvfb, xauth, dbus and xdotool" xvfb-run xauth Xvfb dbus-run-session dbus-daemon xdotool
+require_python_modules "install python3-pyatspi and at-spi2-core" pyatspi
 
 # Every temporary file of the run, the test's scratch copy of the sample folder among them, goes
 # into one folder that goes when the run ends, even if the test itself was killed.

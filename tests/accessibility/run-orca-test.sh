@@ -7,33 +7,16 @@
 # Usage: run-orca-test.sh PROGRAM SAMPLE_FOLDER
 set -u
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM SAMPLE_FOLDER" >&2
-    exit 2
-fi
-program=$1
-sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb-common.sh
 source "$here/xvfb-common.sh"
-# Orca, pyatspi and speechd are Debian packages for the system's Python; a Python found first on
-# PATH may lack them.
-python=/usr/bin/python3
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-[[ -x "$program" ]] || fail "the program $program is not an executable file"
-[[ -f "$sample/Zyx_vopr.txt" ]] || fail "the sample folder $sample holds no Zyx_vopr.txt"
-for tool in xvfb-run xauth Xvfb dbus-run-session dbus-daemon orca speech-dispatcher xdotool localedef; do
-    command -v "$tool" >/dev/null || fail "$tool is missing: run tools/install-deps.sh"
-done
+launcher_arguments "$@"
+require_tools "run tools/install-deps.sh" \
+    xvfb-run xauth Xvfb dbus-run-session dbus-daemon orca speech-dispatcher xdotool localedef
 [[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ]] ||
     fail "the espeak-ng module of speech-dispatcher is missing: install speech-dispatcher-espeak-ng"
-"$python" -c 'import pyatspi, speechd' 2>/dev/null ||
-    fail "$python cannot import pyatspi and speechd: install python3-pyatspi and python3-speechd"
+# Orca, pyatspi and speechd are Debian packages for the system's Python.
+require_python_modules "install python3-pyatspi and python3-speechd" pyatspi speechd
 
 # Every file of the run goes into one folder that goes when the run ends, even if the test itself
 # was killed.

@@ -5,7 +5,9 @@
 # owner in WM_TRANSIENT_FOR and are modal (_NET_WM_STATE_MODAL); activating, clicking or raising
 # the main window while the course window is open leaves the course window above it in the
 # stacking order (_NET_CLIENT_LIST_STACKING); the main window and, at its first showing, the
-# course window stand centred on the desktop with their frames; «Выход» ends the program with 0.
+# course window stand centred on the desktop with their frames; the course window, whose caption
+# is empty, has an empty name (_NET_WM_NAME and WM_NAME), not the program's; «Выход» ends the
+# program with 0.
 # Usage: openbox-test.sh PROGRAM SAMPLE_FOLDER
 set -u
 
@@ -158,6 +160,10 @@ pid_of() {
 name_of() {
     xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
+# The window's names as xprop prints them, _NET_WM_NAME's line and WM_NAME's, or "not set".
+names_of() {
+    xprop -id "$1" _NET_WM_NAME WM_NAME 2>/dev/null | tr '\n' ';'
+}
 mapped() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
 }
@@ -300,9 +306,11 @@ found=$(transient_for "$main")
 check "the main window is an ordinary window, no dialog" not has_type "$main" _NET_WM_WINDOW_TYPE_DIALOG
 
 # «Тестирование» opens the course window, which belongs to the main window. Its caption is
-# empty, so it is known by its size.
+# empty, and so is its name: it is known by its size.
 click "$main" $((328 + 84)) $((320 + 16))
-await_window course "$box_title" "=$course_size" "the course window" || die "no course window"
+await_window course "" "=$course_size" "the course window" || die "no course window"
+check "the course window's names are empty, not the program's" \
+    equals '_NET_WM_NAME(UTF8_STRING) = ;WM_NAME(STRING) = ;' "$(names_of "$course")"
 echo "main window $main, course window $course"
 check_owned "$course" "$main" "the course window" "the main window"
 check "the course window may be minimized" has_action "$course" _NET_WM_ACTION_MINIMIZE
@@ -320,7 +328,9 @@ click "$course" $((576 + 37)) $((440 + 12))
 wait_for "the course window to close" gone "$course"
 wait_for "the main window to be active again" is_active "$main" && pass "the main window is active again"
 click "$main" $((24 + 88)) $((192 + 16))
-if await_window course "$box_title" "=$course_size" "the course window, opened again"; then
+if await_window course "" "=$course_size" "the course window, opened again"; then
+    check "the course window, opened again, has empty names" \
+        equals '_NET_WM_NAME(UTF8_STRING) = ;WM_NAME(STRING) = ;' "$(names_of "$course")"
     check "the course window opens again where it was moved to ($moved)" equals "$moved" "$(position_of "$course")"
     check_owned "$course" "$main" "the course window, opened again" "the main window"
     wait_for "the course window to be active" is_active "$course"
@@ -340,7 +350,7 @@ if await_window box "$box_title" "!$course_size" "the error box «$box_title»";
     wait_for "the error box to close" gone "$box"
 fi
 # Then the course window is shown, owned by the main window again.
-if await_window course "$box_title" "=$course_size" "the course window after the error box"; then
+if await_window course "" "=$course_size" "the course window after the error box"; then
     check_owned "$course" "$main" "the course window, shown after the error box" "the main window"
     wait_for "the course window to be active" is_active "$course"
     # «Назад»: the hide handler cannot close a file that was never opened, and its error box

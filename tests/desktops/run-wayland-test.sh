@@ -7,28 +7,13 @@
 # Usage: run-wayland-test.sh PROGRAM SAMPLE_FOLDER
 set -u
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 PROGRAM SAMPLE_FOLDER" >&2
-    exit 2
-fi
-program=$1
-sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# pyatspi is a Debian package for the system's Python; a Python found first on PATH may lack it.
-python=/usr/bin/python3
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-[[ -x "$program" ]] || fail "the program $program is not an executable file"
-[[ -f "$sample/Zyx_vopr.txt" ]] || fail "the sample folder $sample holds no Zyx_vopr.txt"
-for tool in weston dbus-run-session dbus-daemon; do
-    command -v "$tool" >/dev/null || fail "$tool is missing: install weston and dbus"
-done
-"$python" -c 'import pyatspi' 2>/dev/null ||
-    fail "$python cannot import pyatspi: install python3-pyatspi and at-spi2-core"
+# The prologue is the one of the launchers of the accessibility tests.
+# shellcheck source=../accessibility/xvfb-common.sh
+source "$here/../accessibility/xvfb-common.sh"
+launcher_arguments "$@"
+require_tools "install weston and dbus" weston dbus-run-session dbus-daemon
+require_python_modules "install python3-pyatspi and at-spi2-core" pyatspi
 plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
     echo "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)/qt6/plugins")
 compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null ||

@@ -8,7 +8,8 @@ Wayland platform with the Wayland protocol traced (WAYLAND_DEBUG=1). The test ta
 through AT-SPI actions alone, as the X11 accessibility test does, then opens the course window
 without a question file and answers both error boxes, and ends the program with «Выход». From the
 protocol trace it then checks that every xdg_toplevel of the course window and of the error boxes
-was given its owner's toplevel with set_parent, and the main window's none.
+was given its owner's toplevel with set_parent, and the main window's none, and that the course
+window, whose caption is empty, was last given the empty title, not the program's name.
 """
 
 import os
@@ -236,6 +237,14 @@ class WaylandRun(atspi_test.Run):
             raise TestFailure(f"the program ended with status {status} after «Выход», not 0")
         log("«Выход» ended the program with status 0")
         self.check_owners()
+        self.check_course_titles()
+
+    def check_course_titles(self):
+        courses = [toplevel for toplevel in toplevels_from_trace(self.trace_path) if toplevel.kind() == "course window"]
+        for toplevel in courses:
+            if toplevel.title != "":
+                raise TestFailure(f"{toplevel} should have the empty title with set_title; its last is {toplevel.title!r}")
+        log(f"every toplevel of the course window ({len(courses)}) has the empty title")
 
     def check_owners(self):
         toplevels = toplevels_from_trace(self.trace_path)
