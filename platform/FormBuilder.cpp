@@ -42,7 +42,7 @@ private:
 namespace {
 
 template<class T>
-std::unique_ptr<TControl> Make()
+std::unique_ptr<TControl> NewControl()
 {
     return std::make_unique<T>();
 }
@@ -52,14 +52,14 @@ const struct {
     std::string_view className;
     std::unique_ptr<TControl> (*create)();
 } controlClasses[] = {
-    { "TButton", &Make<TButton> },
-    { "TRadioButton", &Make<TRadioButton> },
-    { "TLabel", &Make<TLabel> },
-    { "TGroupBox", &Make<TGroupBox> },
-    { "TPageControl", &Make<TPageControl> },
-    { "TTabSheet", &Make<TTabSheet> },
-    { "TMemo", &Make<TMemo> },
-    { "TImage", &Make<TImage> },
+    { "TButton", &NewControl<TButton> },
+    { "TRadioButton", &NewControl<TRadioButton> },
+    { "TLabel", &NewControl<TLabel> },
+    { "TGroupBox", &NewControl<TGroupBox> },
+    { "TPageControl", &NewControl<TPageControl> },
+    { "TTabSheet", &NewControl<TTabSheet> },
+    { "TMemo", &NewControl<TMemo> },
+    { "TImage", &NewControl<TImage> },
 };
 
 }
