@@ -58,7 +58,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // reason why the first iteration form diverges added three lines to them, so that the sentence
     // ends on line 376. The listing, the lines on what it prints, the section on the loop
     // statements with the bisection program, and the list of literature follow them.
-    ASSERT_EQ(lines.size(), 617u);
+    ASSERT_EQ(lines.size(), 619u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -79,7 +79,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // alone on its line between empty lines.
     const std::pair<int, const char*> laterHeadings[] = {
         { 433, "Циклические операторы языка Паскаль" },
-        { 613, "Литература" },
+        { 615, "Литература" },
     };
     for (const auto& [number, heading] : laterHeadings) {
         EXPECT_EQ(lines[number - 1], heading) << "line " << number;
@@ -136,7 +136,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // the literature; the broken lines of their prose end with a blank.
     EXPECT_EQ(empty, 74);
     EXPECT_EQ(blankOnly, 11);
-    EXPECT_EQ(endingWithBlank, 339);
+    EXPECT_EQ(endingWithBlank, 341);
     EXPECT_LE(longestRun, 7);
     EXPECT_EQ(longest, 129u);
     // The text up to the announcing sentence keeps its length, but for the mends of a teacher's
