@@ -98,6 +98,24 @@ for row in "${rows[@]}"; do
   [[ $said == *"одну звёздочку"* ]] && check "$label prints one star" test "$(cat "$work/out$n")" = "*"
 done
 
+# Every example the section displays is in the table above, so that none goes untested: each run
+# of displayed lines (indented by twenty blanks or more) up to the bisection program, except the
+# general forms of the statements ("... do S", "... until B") and the formula for the number of
+# halvings.
+displayed=$(awk -v from="$section" 'function indent(s) { match(s, /^ */); return RLENGTH }
+    NR > from && /^ *program Bisection;/ { exit }
+    NR > from { deep = indent($0) >= 20 && $0 ~ /[^ ]/; if (deep && !before) { sub(/^ +/, ""); sub(/ +$/, ""); print }; before = deep }' "$theory")
+check "the section displays examples" test -n "$displayed"
+while read -r shown; do
+  [[ $shown =~ (\ do\ S|\ until\ B)$ || $shown == "n >= log2("* ]] && continue
+  listed=0
+  for row in "${rows[@]}"; do
+    key=${row%%|*}
+    [[ ${key%% // *} == "$shown" ]] && listed=1
+  done
+  check "the example that starts with \"$shown\" is run by this test" test "$listed" = 1
+done <<<"$displayed"
+
 # The table of values: the sign of F changes between the two points the text names, with the
 # values it gives for them.
 table=$(cut_example "for i := 0 to 10 do" | grep -v '^#line ')
