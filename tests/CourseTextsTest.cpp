@@ -54,9 +54,11 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
     std::vector<std::string> lines = SplitLines(text);
-    // The 373 lines of the text end with the sentence that announces the Pascal program; the 42
-    // lines of the listing, an empty line and the three lines on what it prints follow them.
-    ASSERT_EQ(lines.size(), 419u);
+    // The 373 lines of the text ended with the sentence that announces the Pascal program; the
+    // reason why the first iteration form diverges added three lines to them, so that the sentence
+    // ends on line 376. The listing, the lines on what it prints, the section on the loop
+    // statements with the bisection program, and the list of literature follow them.
+    ASSERT_EQ(lines.size(), 619u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -72,6 +74,17 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
         if (number > 1) {
             EXPECT_EQ(lines[number], "") << "after line " << number;
         }
+    }
+    // The headings after the iteration program: the loop statements and the literature, each
+    // alone on its line between empty lines.
+    const std::pair<int, const char*> laterHeadings[] = {
+        { 433, "Циклические операторы языка Паскаль" },
+        { 615, "Литература" },
+    };
+    for (const auto& [number, heading] : laterHeadings) {
+        EXPECT_EQ(lines[number - 1], heading) << "line " << number;
+        EXPECT_EQ(lines[number - 2], "") << "before line " << number;
+        EXPECT_EQ(lines[number], "") << "after line " << number;
     }
 
     // The formula labels at the right ends of their lines, in order, with the lines they stand on.
@@ -90,12 +103,20 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     ASSERT_EQ(labels.size(), 15u);
     EXPECT_EQ(labels[0].second, 8);
     EXPECT_EQ(labels[12].second, 246);
-    EXPECT_EQ(labels[13].second, 311);
-    EXPECT_EQ(labels[14].second, 366);
+    // The second (1.5) and (1.17) stood on lines 311 and 366 before the first form's rejection
+    // gained three lines.
+    EXPECT_EQ(labels[13].second, 314);
+    EXPECT_EQ(labels[14].second, 369);
 
     int tabs = 0, empty = 0, blankOnly = 0, endingWithBlank = 0, longestRun = 0, run = 0;
+    int partEmpty = 0, partEndingWithBlank = 0;
     size_t longest = 0, characters = 0;
-    for (const std::string& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (i < 376) {
+            partEmpty += line.empty();
+            partEndingWithBlank += !line.empty() && !IsBlankOnly(line) && line.back() == ' ';
+        }
         tabs += line.find('\t') != std::string::npos;
         empty += line.empty();
         blankOnly += IsBlankOnly(line);
@@ -106,22 +127,29 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
         characters += Characters(line);
     }
     EXPECT_EQ(tabs, 10);
-    // One more empty line, between the listing and the lines on its output, and two more lines
-    // ending with a blank, the first two of those three.
-    EXPECT_EQ(empty, 62);
+    // The lines up to the announcing sentence keep their 61 empty lines; 224 of them ended with a
+    // blank, and the three lines that the first form's rejection gained end with one too.
+    EXPECT_EQ(partEmpty, 61);
+    EXPECT_EQ(partEndingWithBlank, 227);
+    // After them, one empty line between the listing and the lines on its output, and the empty
+    // lines of the section on the loop statements, of the bisection program's paragraph and of
+    // the literature; the broken lines of their prose end with a blank.
+    EXPECT_EQ(empty, 74);
     EXPECT_EQ(blankOnly, 11);
-    EXPECT_EQ(endingWithBlank, 226);
+    EXPECT_EQ(endingWithBlank, 341);
     EXPECT_LE(longestRun, 7);
     EXPECT_EQ(longest, 129u);
-    // The text up to the announcing sentence keeps its length; the listing and the lines on its
-    // output come after it.
+    // The text up to the announcing sentence keeps its length, but for the mends of a teacher's
+    // reading, which add some 620 characters to its 20463: the reason why the first iteration
+    // form diverges, the limit of the error estimate, and the announcing sentence that says what
+    // the program reads. The listing and what follows it come after it.
     size_t announced = 0;
-    for (size_t i = 0; i < 373; ++i)
+    for (size_t i = 0; i < 376; ++i)
         announced += Characters(lines[i]);
-    EXPECT_NEAR(static_cast<double>(announced), 20463.0, 300.0);
+    EXPECT_NEAR(static_cast<double>(announced), 20463.0 + 620.0, 300.0);
     EXPECT_GT(characters, announced);
-    EXPECT_EQ(lines[372].back(), ':');
-    EXPECT_EQ(lines[373], "        program Iteration;");
+    EXPECT_EQ(lines[375].back(), ':');
+    EXPECT_EQ(lines[376], "        program Iteration;");
     EXPECT_EQ(lines.back().back(), '.');
 
     // The labels of the text, and the figures it quotes, each once at least.
@@ -135,11 +163,14 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
                   [](const std::string& line) { return line.find_first_not_of(' ') != std::string::npos
                                                     && line.substr(line.find_first_not_of(' ')) == "Пример 1."; }),
         1);
-    EXPECT_EQ(count("Пример 2"), 0u);
-    // The figures are the recomputed ones (TheoryFiguresTest.cpp checks each of them): F(1), F(1,5),
+    // The examples are numbered in order: the one that was "Пример 3" is the second.
+    EXPECT_EQ(count("Пример 2"), 1u);
+    EXPECT_EQ(count("Пример 3"), 0u);
+    // The figures are the recomputed ones (TheoryFiguresTest.cpp checks each of them): F(1), F(1,5)
+    // with as many digits as F(1) and its minus sign next to the digits,
     // the values of the second form at the ends, |f'(1,3)| with its bound q = 0,4, F(1,3), F'(1,5)
     // and the bound of the third form's derivative.
-    for (const char* quoted : { "Теорема 1.1", "Доказательство.", "Пример 3", "F(1) = 0,9092974", "F(1,5) = - 0,264345",
+    for (const char* quoted : { "Теорема 1.1", "Доказательство.", "Пример 2", "F(1) = 0,9092974", "F(1,5) = -0,2643451",
              "[1,3; 1,5]", "f(1,3) = 1,674478", "1,4380606", "1,3620525", "0,3985780", "q = 0,4", "0,253137",
              "0,264345", "2,6466517", "0,0812869", "q = 0,1", "Паскаль" })
         EXPECT_GE(count(quoted), 1u) << quoted;

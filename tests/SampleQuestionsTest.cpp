@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample question file that ships with the program: fifteen blocks with one right option each,
-// and every question and option of it shown whole in the course window's label and radio buttons.
+// every question answered by the theory text, and every question and option of it shown whole in
+// the course window's label and radio buttons.
 
 #include "tests/WindowTestSupport.h"
+#include "platform/Encoding.h"
 #include "platform/QtAccess.h"
 
 #include <QLabel>
@@ -10,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 using namespace platform;
 
@@ -19,6 +22,39 @@ std::string SampleBytes()
 {
     std::ifstream in(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of the sample, CR LF ends taken off, as UTF-8.
+std::vector<std::string> SampleLines()
+{
+    std::vector<std::string> lines;
+    for (std::string line : SplitLines(Cp1251ToUtf8(SampleBytes()))) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> TheoryLines()
+{
+    std::ifstream in(std::string(SOURCE_DIR) + "/resources/theory.txt", std::ios::binary);
+    return SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// Lines first to last of the theory (counted from 1) in one line: each line break and each run of
+// blanks or tabs becomes one blank.
+std::string Passage(const std::vector<std::string>& theory, int first, int last)
+{
+    std::string joined;
+    for (int i = first; i <= last && i <= static_cast<int>(theory.size()); ++i) {
+        for (char c : theory[i - 1] + " ") {
+            bool blank = c == ' ' || c == '\t';
+            if (!blank || (!joined.empty() && joined.back() != ' '))
+                joined += blank ? ' ' : c;
+        }
+    }
+    return joined;
 }
 
 }
@@ -79,4 +115,85 @@ TEST_F(ProgramWindows, EveryQuestionOfTheSampleFitsItsLabelAndEveryOptionItsButt
     Form2->ShowModal();
     EXPECT_EQ(shown, 15);
     EXPECT_TRUE(errors.empty());
+}
+
+// Each question of the sample is answered by the theory: a row names the question, its right
+// option with words of that option, and the lines of the theory where a phrase that gives the
+// answer stands. A question whose answer the theory no longer gives, or whose right option moved,
+// fails here.
+TEST(SampleQuestions, EveryQuestionIsAnsweredByTheLinesOfTheTheoryThatTheTableNames)
+{
+    const struct {
+        int question;
+        int right;
+        const char* option; // words of the right option
+        int first, last; // lines of the theory
+        const char* phrase;
+    } answers[] = {
+        { 1, 2, "8 раз", 450, 450, "тело выполняется n1 - n2 + 1 раз, если n1 >= n2" },
+        { 1, 2, "8 раз", 457, 458, "for i := 10 downto 3 do write(i, ' '); выводит 10 9 8 7 6 5 4 3: его тело выполняется 10 - 3 + 1 = 8 раз" },
+        { 2, 1, "repeat ... until", 497, 498, "тело цикла repeat всегда выполняется хотя бы один раз" },
+        { 3, 3, "Перед каждым выполнением тела", 473, 474, "Условие проверяется перед каждым выполнением тела" },
+        { 3, 3, "Перед каждым выполнением тела", 475, 476, "тело может не выполниться ни разу, если условие ложно с самого начала" },
+        { 4, 3, "после выполнения тела условие оказывается истинным", 496, 497,
+            "как только после выполнения тела условие окажется истинным, цикл заканчивается" },
+        { 5, 2, "хотя бы один корень", 84, 86, "F(a)·F(b) < 0, то уравнение F(x) = 0 имеет на этом отрезке хотя бы один корень" },
+        { 6, 1, "Строгая монотонность", 87, 88, "строго монотонна на отрезке [a; b], то этот корень единственный" },
+        { 7, 2, "Два близких корня", 108, 110, "Если на концах отрезка [x; x+h] функция имеет одинаковые знаки, естественно считать, "
+                                                 "что корня на нём нет. Однако если функция на этом отрезке немонотонна, корни на "
+                                                 "нём всё же могут быть (например, два близких корня)" },
+        { 8, 3, "[c; b]", 512, 512, "если F(a)·F(c) > 0, корень лежит на [c; b]" },
+        { 9, 1, "(b - a)/2", 124, 125, "отличается от корня не больше чем на половину длины отрезка" },
+        { 10, 1, "b - a <= 2·eps", 123, 124, "отрезок [an; bn], длина которого не превосходит 2eps" },
+        { 11, 3, "xn = f(xn-1)", 140, 141, "Применяя последовательно формулу xn = f(xn-1), n = 1, 2, ..." },
+        { 12, 2, "|f'(x)| <= q < 1", 169, 170,
+            "значения f(x) принадлежат отрезку [a; b] при всех x из [a; b]; 3) существует такое действительное число q, "
+            "что |f'(x)| <= q < 1 при всех x из [a; b]" },
+        { 13, 1, "q·|xn - xn-1|/(1 - q)", 222, 222, "dn = |x* - xn|" },
+        { 13, 1, "q·|xn - xn-1|/(1 - q)", 246, 246, "dn <= q|xn - xn-1|/(1 - q)" },
+        { 14, 3, "eps·(1 - q)/q", 250, 253, "Чтобы найти корень с точностью eps, достаточно, чтобы выполнялось условие "
+                                              "q|xn - xn-1|/(1 - q) <= eps, т. е. неравенство (1.14): |xn - xn-1| <= eps(1 - q)/q" },
+        { 15, 2, "|1 - m·F'(x)| <= q < 1", 276, 277, "чтобы на всём отрезке [a; b] было |1 - mF'(x)| <= q < 1" },
+        { 15, 2, "m = 1/max F'(x)", 278, 279, "можно взять m = 1/M1 при F'(x) > 0" },
+    };
+    std::vector<std::string> sample = SampleLines();
+    std::vector<std::string> theory = TheoryLines();
+    ASSERT_GE(sample.size(), 60u);
+    std::vector<bool> answered(16, false);
+    for (const auto& row : answers) {
+        SCOPED_TRACE("question " + std::to_string(row.question) + ", lines " + std::to_string(row.first) + " to "
+            + std::to_string(row.last));
+        ASSERT_TRUE(row.question >= 1 && row.question <= 15 && row.right >= 1 && row.right <= 3);
+        int marked = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const std::string& option = sample[4 * (row.question - 1) + i];
+            if (!option.empty() && option[0] == '+')
+                marked = i;
+        }
+        EXPECT_EQ(marked, row.right) << sample[4 * (row.question - 1)];
+        EXPECT_NE(sample[4 * (row.question - 1) + row.right].find(row.option), std::string::npos)
+            << "the right option reads: " << sample[4 * (row.question - 1) + row.right];
+        std::string passage = Passage(theory, row.first, row.last);
+        EXPECT_NE(passage.find(row.phrase), std::string::npos) << "the lines read: " << passage;
+        answered[row.question] = true;
+    }
+    for (int question = 1; question <= 15; ++question)
+        EXPECT_TRUE(answered[question]) << "no row for question " << question;
+}
+
+// The sample writes intervals as the theory does, with a semicolon between the ends.
+TEST(SampleQuestions, IntervalsAreWrittenWithASemicolonAsInTheTheory)
+{
+    std::vector<std::string> sample = SampleLines();
+    const std::regex interval(R"(\[([^\]\[]*)\])");
+    int intervals = 0;
+    for (const std::string& line : sample) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), interval); it != std::sregex_iterator(); ++it) {
+            std::string inside = (*it)[1];
+            EXPECT_NE(inside.find("; "), std::string::npos) << line;
+            EXPECT_EQ(inside.find(','), std::string::npos) << line;
+            ++intervals;
+        }
+    }
+    EXPECT_GT(intervals, 20);
 }

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -39,6 +40,10 @@ TEST_F(ProgramWindows, TheEndOfTheTheoryIsReachedByCtrlEndAndByScrolling)
 {
     std::vector<std::string> theory = ShippedTheory();
     ASSERT_GT(theory.size(), 373u);
+    // The first line of the iteration program's listing, which follows the announcing sentence.
+    const auto program = std::find(theory.begin(), theory.end(), "        program Iteration;");
+    ASSERT_NE(program, theory.end());
+    const int programLine = static_cast<int>(program - theory.begin());
     Form2->PageControl1->SetPageIndex(0);
     bool atTopFirst = false, endHiddenFirst = false, caretAtEnd = false, endShownByKey = false,
          scrolledToBottom = false, endShownByScrolling = false;
@@ -49,7 +54,7 @@ TEST_F(ProgramWindows, TheEndOfTheTheoryIsReachedByCtrlEndAndByScrolling)
         atTopFirst = bar->value() == 0;
         endHiddenFirst = !EndIsInView(edit);
         lastBlock = edit->document()->lastBlock().text().toStdString();
-        blockOfProgram = edit->document()->findBlockByNumber(373).text().toStdString();
+        blockOfProgram = edit->document()->findBlockByNumber(programLine).text().toStdString();
 
         Form2->Memo1->SetFocus();
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
@@ -69,7 +74,7 @@ TEST_F(ProgramWindows, TheEndOfTheTheoryIsReachedByCtrlEndAndByScrolling)
     EXPECT_TRUE(atTopFirst);
     EXPECT_TRUE(endHiddenFirst) << "the whole theory fits the page, so nothing here is tested";
     EXPECT_EQ(lastBlock, theory.back());
-    EXPECT_EQ(blockOfProgram, theory[373]);
+    EXPECT_EQ(blockOfProgram, *program);
     EXPECT_TRUE(caretAtEnd);
     EXPECT_TRUE(endShownByKey);
     EXPECT_TRUE(scrolledToBottom);

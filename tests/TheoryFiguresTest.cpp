@@ -77,6 +77,36 @@ double Bisect(double a, double b, const std::function<double(double)>& f)
     return (a + b) / 2;
 }
 
+// The first iteration form x = exp(sin 2x) from x0 = 1,4: element n is xn. It moves away from the
+// root, since |f'(x*)| = |2x* cos 2x*| > 1 there.
+std::vector<double> FirstFormRun()
+{
+    std::vector<double> x { 1.4 };
+    while (x.size() < 6)
+        x.push_back(std::exp(std::sin(2 * x.back())));
+    return x;
+}
+double FirstFormSlopeAtRoot()
+{
+    double root = Bisect(1.3, 1.5, F);
+    return std::abs(2 * std::cos(2 * root) * std::exp(std::sin(2 * root)));
+}
+
+// The bisection program of the section on the loop statements: [1; 1,5] is halved while it is
+// longer than 2eps, with eps = 10-6. Element n is the segment after n halvings.
+std::vector<std::pair<double, double>> BisectionRun()
+{
+    std::vector<std::pair<double, double>> segments { { 1.0, 1.5 } };
+    while (segments.back().second - segments.back().first > 2e-6) {
+        auto [a, b] = segments.back();
+        double c = (a + b) / 2;
+        segments.push_back(F(a) * F(c) > 0 ? std::pair { c, b } : std::pair { a, c });
+    }
+    return segments;
+}
+// The number of halvings that the text's rule n >= log2((b - a)/(2eps)) asks for.
+double HalvingsNeeded(double length, double eps) { return std::log2(length / (2 * eps)); }
+
 // 7x4 + 12x3 + 2x2 - 4x - 5, the canonical form of the example with extraneous roots.
 double Quartic(double x) { return (((7 * x + 12) * x + 2) * x - 4) * x - 5; }
 
@@ -148,56 +178,82 @@ const std::vector<Figure>& Figures()
         { 80, "sin 3 < 0,15", Shown::AtLeast, MaxOn(1.5, e, [](double x) { return std::sin(2 * x); }) },
         { 80, "sin 3 < 0,15", Shown::AtMost, std::log(1.5) },
         { 91, "F(1) = 0,9092974", Shown::Rounded, F(1) },
-        { 91, "F(1,5) = - 0,264345", Shown::Rounded, F(1.5) },
+        { 91, "F(1,5) = -0,2643451", Shown::Rounded, F(1.5) },
         { 265, "eps/9", Shown::Rounded, 0.9 / (1 - 0.9) },
         { 289, "|g'(x)| <= 0,21", Shown::AtLeast, MaxOn(1, 2, [](double x) { return 1 / (3 * std::cbrt((x + 1) * (x + 1))); }) },
-        // Example 3, the first form.
+        // Example 2, the first form: outside the segment, and moving away from the root.
         { 305, "f(1,3) = 1,674478", Shown::Rounded, std::exp(std::sin(2 * 1.3)) },
+        { 308, "приближённо 2,64", Shown::Rounded, FirstFormSlopeAtRoot() },
+        { 308, "приближённо 2,64", Shown::Rounded, std::abs(2 * Bisect(1.3, 1.5, F) * std::cos(2 * Bisect(1.3, 1.5, F))) },
+        { 309, "x1 = 1,3979", Shown::Rounded, FirstFormRun()[1] },
+        { 309, "x2 = 1,4034", Shown::Rounded, FirstFormRun()[2] },
+        { 309, "x3 = 1,3890", Shown::Rounded, FirstFormRun()[3] },
+        { 309, "x4 = 1,4271", Shown::Rounded, FirstFormRun()[4] },
+        { 309, "x5 = 1,3276", Shown::Rounded, FirstFormRun()[5] },
         // The second form.
-        { 314, "f(1,3) = 1,4380606", Shown::Rounded, SecondForm(1.3) },
-        { 315, "f(1,5) = 1,3620525", Shown::Rounded, SecondForm(1.5) },
-        { 318, "sqrt(1 - (ln x)2) > 0", Shown::AtMost, MinOn(1.3, 1.5, SecondFormDenominatorSlope) },
-        { 319, "|f'(1,3)| = 0,3985780", Shown::Rounded, std::abs(SecondFormSlope(1.3)) },
-        { 319, "|f'(1,3)| = 0,3985780", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(SecondFormSlope(x)); }) },
-        { 320, "Примем q = 0,4", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(SecondFormSlope(x)); }) },
+        { 317, "f(1,3) = 1,4380606", Shown::Rounded, SecondForm(1.3) },
+        { 318, "f(1,5) = 1,3620525", Shown::Rounded, SecondForm(1.5) },
+        { 321, "sqrt(1 - (ln x)2) > 0", Shown::AtMost, MinOn(1.3, 1.5, SecondFormDenominatorSlope) },
+        { 322, "|f'(1,3)| = 0,3985780", Shown::Rounded, std::abs(SecondFormSlope(1.3)) },
+        { 322, "|f'(1,3)| = 0,3985780", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(SecondFormSlope(x)); }) },
+        { 323, "Примем q = 0,4", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(SecondFormSlope(x)); }) },
         // The third form.
-        { 332, "4sin 2,9 > 0,95", Shown::AtMost, 4 * std::sin(2.9) },
-        { 332, "4sin 2,9 > 0,95", Shown::AtLeast, MaxOn(1.3, 1.45, [](double x) { return 1 / (x * x); }) },
-        { 333, "4sin 3 > 0,56", Shown::AtMost, 4 * std::sin(3.0) },
-        { 333, "4sin 3 > 0,56", Shown::AtLeast, MaxOn(1.45, 1.5, [](double x) { return 1 / (x * x); }) },
-        { 336, "1,3 - m·0,253137", Shown::Rounded, F(1.3) },
-        { 337, "1,5 + m·0,264345", Shown::Rounded, -F(1.5) },
-        { 343, "= 2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
-        { 343, "= 2,6466517", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(DF(x)); }) },
-        { 345, "|m| < 1/2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
-        { 345, "= 0,3778", Shown::Leading, 1 / std::abs(DF(1.5)) },
-        { 349, "Возьмём m = -0,37", Shown::AtLeast, -1 / std::abs(DF(1.5)) },
-        { 350, "= -1/2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
-        { 351, "f(1,3) = 1,39366", Shown::Leading, ThirdForm(1.3) },
-        { 352, "f(1,5) = 1,40219", Shown::Leading, ThirdForm(1.5) },
-        { 356, "от 0,0812869", Shown::Rounded, ThirdFormSlope(1.3) },
-        { 356, "до 0,0207", Shown::Leading, ThirdFormSlope(1.5) },
-        { 358, "= 0,0812869", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
-        { 358, "0,0812869 < 0,1", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
-        { 360, "принять q = 0,1", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
+        { 335, "4sin 2,9 > 0,95", Shown::AtMost, 4 * std::sin(2.9) },
+        { 335, "4sin 2,9 > 0,95", Shown::AtLeast, MaxOn(1.3, 1.45, [](double x) { return 1 / (x * x); }) },
+        { 336, "4sin 3 > 0,56", Shown::AtMost, 4 * std::sin(3.0) },
+        { 336, "4sin 3 > 0,56", Shown::AtLeast, MaxOn(1.45, 1.5, [](double x) { return 1 / (x * x); }) },
+        { 339, "1,3 - m·0,253137", Shown::Rounded, F(1.3) },
+        { 340, "1,5 + m·0,264345", Shown::Rounded, -F(1.5) },
+        { 346, "= 2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
+        { 346, "= 2,6466517", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(DF(x)); }) },
+        { 348, "|m| < 1/2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
+        { 348, "= 0,3778", Shown::Leading, 1 / std::abs(DF(1.5)) },
+        { 352, "Возьмём m = -0,37", Shown::AtLeast, -1 / std::abs(DF(1.5)) },
+        { 353, "= -1/2,6466517", Shown::Rounded, std::abs(DF(1.5)) },
+        { 354, "f(1,3) = 1,39366", Shown::Leading, ThirdForm(1.3) },
+        { 355, "f(1,5) = 1,40219", Shown::Leading, ThirdForm(1.5) },
+        { 359, "от 0,0812869", Shown::Rounded, ThirdFormSlope(1.3) },
+        { 359, "до 0,0207", Shown::Leading, ThirdFormSlope(1.5) },
+        { 361, "= 0,0812869", Shown::Rounded, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
+        { 361, "0,0812869 < 0,1", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
+        { 363, "принять q = 0,1", Shown::AtLeast, MaxOn(1.3, 1.5, [](double x) { return std::abs(ThirdFormSlope(x)); }) },
         // The number of iterations the two forms need for 10-4.
-        { 363, "|x1 - x0| <= 0,2", Shown::AtLeast, SecondForm(1.3) - SecondForm(1.5) },
-        { 363, "|x1 - x0| <= 0,2", Shown::AtLeast, ThirdForm(1.5) - ThirdForm(1.3) },
-        { 364, "достаточно 9", Shown::Steps, StepsNeeded(0.4) },
-        { 364, "(n >= 8,85", Shown::Rounded, StepsNeeded(0.4) },
-        { 364, "с третьей — 4", Shown::Steps, StepsNeeded(0.1) },
-        { 364, "(n >= 3,35", Shown::Rounded, StepsNeeded(0.1) },
+        { 366, "|x1 - x0| <= 0,2", Shown::AtLeast, SecondForm(1.3) - SecondForm(1.5) },
+        { 366, "|x1 - x0| <= 0,2", Shown::AtLeast, ThirdForm(1.5) - ThirdForm(1.3) },
+        { 367, "достаточно 9", Shown::Steps, StepsNeeded(0.4) },
+        { 367, "(n >= 8,85", Shown::Rounded, StepsNeeded(0.4) },
+        { 367, "с третьей — 4", Shown::Steps, StepsNeeded(0.1) },
+        { 367, "(n >= 3,35", Shown::Rounded, StepsNeeded(0.1) },
         // What the program prints for x0 = 1,4 and eps = 10-6.
-        { 417, "x1 = 1,3994509", Shown::Rounded, ProgramRun()[1] },
-        { 417, "x2 = 1,3994297", Shown::Rounded, ProgramRun()[2] },
-        { 418, "x3 = 1,3994289", Shown::Rounded, ProgramRun()[3] },
-        { 418, "разностями 5,5·10-4", Shown::Rounded, ProgramStep(1) },
-        { 418, ", 2,1·10-5", Shown::Rounded, ProgramStep(2) },
-        { 418, "и 8,2·10-7", Shown::Rounded, ProgramStep(3) },
-        { 419, "eps(1 - q)/q = 9·10-6", Shown::Rounded, 1e-6 * (1 - 0.1) / 0.1 },
-        { 419, "после n = 3", Shown::Rounded, static_cast<double>(ProgramRun().size() - 1) },
-        { 419, "корень x = 1,399429", Shown::Rounded, Bisect(1.3, 1.5, F) },
-        { 419, "корень x = 1,399429", Shown::Rounded, ProgramRun().back() },
+        { 429, "x1 = 1,3994509", Shown::Rounded, ProgramRun()[1] },
+        { 429, "x2 = 1,3994297", Shown::Rounded, ProgramRun()[2] },
+        { 430, "x3 = 1,3994289", Shown::Rounded, ProgramRun()[3] },
+        { 430, "(округлённо) 5,5·10-4", Shown::Rounded, ProgramStep(1) },
+        { 430, ", 2,1·10-5", Shown::Rounded, ProgramStep(2) },
+        { 430, "и 8,2·10-7", Shown::Rounded, ProgramStep(3) },
+        { 431, "eps(1 - q)/q = 9·10-6", Shown::Rounded, 1e-6 * (1 - 0.1) / 0.1 },
+        { 431, "итераций (n = 3", Shown::Rounded, static_cast<double>(ProgramRun().size() - 1) },
+        { 431, "корень x = 1,399429", Shown::Rounded, Bisect(1.3, 1.5, F) },
+        { 431, "корень x = 1,399429", Shown::Rounded, ProgramRun().back() },
+        // The section on the loop statements: the halving of a length 1 while it is longer than
+        // 0,01, the table of F(x) with step 0,05, and the bisection program's run.
+        { 487, "После цикла n = 7", Shown::Steps, std::log2(1 / 0.01) },
+        { 489, "1/64 = 0,0156", Shown::Leading, 1.0 / 64 },
+        { 489, "1/128 = 0,0078", Shown::Leading, 1.0 / 128 },
+        { 529, "F(1,35) = 0,127275", Shown::Rounded, F(1.35) },
+        { 529, "F(1,4) = -0,001484", Shown::Rounded, F(1.4) },
+        { 610, "[1,375", Shown::Rounded, BisectionRun()[2].first },
+        { 611, "[1,375", Shown::Rounded, BisectionRun()[3].first },
+        { 611, "1,375; 1,4375", Shown::Rounded, BisectionRun()[3].second },
+        { 611, "[1,3994274", Shown::Rounded, BisectionRun().back().first },
+        { 611, "; 1,3994293", Shown::Rounded, BisectionRun().back().second },
+        { 611, "корень x = 1,399428", Shown::Rounded, (BisectionRun().back().first + BisectionRun().back().second) / 2 },
+        { 611, "после n = 18", Shown::Steps, HalvingsNeeded(0.5, 1e-6) },
+        { 611, "после n = 18", Shown::Rounded, static_cast<double>(BisectionRun().size() - 1) },
+        { 612, "0,5/(2·10-6", Shown::Rounded, 2 * 1e-6 },
+        { 612, "= 17,93", Shown::Leading, HalvingsNeeded(0.5, 1e-6) },
+        { 613, "1,399429", Shown::Rounded, Bisect(1.3, 1.5, F) },
+        { 613, "1,399429", Shown::Rounded, ProgramRun().back() },
     };
     return figures;
 }
@@ -280,6 +336,8 @@ TEST(TheoryFigures, FiguresAreReadWithTheirSignCommaAndPowerOfTen)
         int decimals, exponent;
     } cases[] = {
         { "F(1,5) = - 0,264345", -264345, 6, 0 },
+        { "F(1,5) = -0,2643451", -2643451, 7, 0 },
+        { "приближённо 2,64", 264, 2, 0 },
         { "m = -0,37", -37, 2, 0 },
         { "1,3 - m·0,253137", 253137, 6, 0 },
         { "-1/2,6466517", 26466517, 7, 0 },

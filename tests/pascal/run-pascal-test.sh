@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Pascal program at the end of the theory text, taken out of the text exactly as it is shipped,
+# The iteration program of the theory text, taken out of the text exactly as it is shipped,
 # compiled with Free Pascal in its Turbo Pascal mode and run. Its output must agree with a root and
 # a step count computed here independently, and with what the text says the program prints.
 #
@@ -10,43 +10,17 @@ export LC_ALL=C
 theory=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
-die() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/common.sh"
 
-command -v fpc >/dev/null || die "fpc is not installed (tools/install-deps.sh installs fp-compiler)"
+require_fpc
 [[ -f $theory ]] || die "no theory text at $theory"
 
 # The listing starts on the line right after the sentence that announces it and ends with "end.".
-announce=$(grep -n 'вывод результатов:$' "$theory" | head -n 1 | cut -d: -f1)
-[[ -n $announce ]] || die "the text has no sentence announcing the program"
-awk -v from="$announce" 'NR > from && !started && /^ *program / { started = 1 }
-    NR == from + 1 && !started { exit }
-    started { print }
-    started && /^ *end\. *$/ { exit }' "$theory" >"$work/listing.txt"
-[[ -s $work/listing.txt ]] || die "no program follows the sentence that announces it"
-tail -n 1 "$work/listing.txt" | grep -q '^ *end\. *$' || die "the listing does not end with \"end.\""
-echo "the listing: $(wc -l <"$work/listing.txt") lines from line $((announce + 1))"
+first=$(cut_listing "$theory" Iteration "$work/iteration.txt") || { echo "$first"; exit 1; }
+echo "the listing: $(wc -l <"$work/iteration.txt") lines from line $first"
 
-# The code itself is ASCII; the comments are Russian in characters of Windows-1251, which is what the
-# listing is converted to before it is compiled.
-check "the code outside comments is ASCII" \
-  perl -0777 -ne 's/\{[^}]*\}//g; s/\(\*.*?\*\)//gs; exit(/[^\x00-\x7f]/ ? 1 : 0)' "$work/listing.txt"
-check "the comments hold Russian text" grep -q $'\xd0' "$work/listing.txt"
-check "every character converts to Windows-1251" \
-  sh -c "iconv -f UTF-8 -t CP1251 '$work/listing.txt' >'$work/iteration.pas'"
-
-if ! fpc -Mtp -vw -FE"$work" "$work/iteration.pas" >"$work/compile.log" 2>&1; then
-  cat "$work/compile.log"
-  die "the listing does not compile with fpc -Mtp"
-fi
-if grep -qi 'warning' "$work/compile.log"; then
-  cat "$work/compile.log"
-  echo "FAIL: the compiler warns"
-  fail=1
-fi
+check_listing_characters "$work/iteration.txt"
+compile "$work/iteration.pas" strict
 
 # Runs the program on two input lines; prints what it wrote and ends with its exit status.
 run() {
@@ -90,30 +64,39 @@ check "the approximations are numbered 1, 2, ... and each difference is that of 
       if (d - $3 > 2e-7 || $3 - d > 2e-7) exit 1; previous = $2 }
     END { exit n == 0 }' <<<"$steps"
 
-# What the text says the program prints, right after the listing.
-last=$((announce + $(wc -l <"$work/listing.txt")))
-prose=$(tail -n +$((last + 1)) "$theory" | tr '\n' ' ')
+# What the text says the program prints: the paragraph right after the listing.
+prose=$(paragraph_after "$theory" $((first + $(wc -l <"$work/iteration.txt") - 1)))
 echo "the text says: $prose"
+# The count in words, in the genitive that "после ... итераций" asks for.
+genitive=(ноль одной двух трёх четырёх пяти шести семи восьми девяти десяти)
 check "the text gives the input x0 = 1,4 and eps = 10-6" grep -q 'x0 = 1,4 и eps = 10-6' <<<"$prose"
-check "the text gives the step count the program prints" grep -q "после n = $count итерац" <<<"$prose"
-check "the text gives the root the program prints" grep -q "корень x = ${root/./,}\." <<<"$prose"
+check "the text gives the step count the program prints" grep -q "итерац[а-я]* (n = $count)" <<<"$prose"
+check "the text gives the step count in words" grep -q "после ${genitive[$count]:-?} итерац" <<<"$prose"
+check "the text gives the root the program prints" grep -q "корень x = $(comma "$root")\." <<<"$prose"
+check "the text says that the differences are rounded" grep -q 'округлённо' <<<"$prose"
 k=0
 while read -r number x d; do
   k=$((k + 1))
   shown_d=$(awk -v d="$d" 'BEGIN { s = sprintf("%.1e", d); split(s, p, "e"); sub(/\./, ",", p[1]); printf "%s·10%d", p[1], p[2] }')
-  check "the text gives x$k = ${x/./,}" grep -q "x$k = ${x/./,}" <<<"$prose"
+  check "the text gives x$k = $(comma "$x")" grep -q "x$k = $(comma "$x")" <<<"$prose"
   check "the text gives the difference $shown_d" grep -q "$shown_d" <<<"$prose"
 done <<<"$steps"
 check "the text names every approximation and no more" \
   test "$(grep -o 'x[0-9] = 1,[0-9]*' <<<"$prose" | grep -vc '^x0')" = "$count"
 
 # Bad input is refused with a message, without a run-time error; the ends of the segment are accepted.
-for input in "1.6 1e-6" "1.29 1e-6" "1.4 0" "1.4 -1e-6" "abc 1e-6" "1.4 small"; do
+for input in "1.6 1e-6" "1.29 1e-6" "1.4 0" "1.4 -1e-6" "abc 1e-6" "1.4 small" "1,4 1e-6" "1.4 1,0e-6"; do
   read -r a b <<<"$input"
   said=$(run "$a" "$b")
   status=$?
   check "x0 = $a, eps = $b is refused with a message" \
     sh -c "[ $status -eq 0 ] && printf '%s' \"\$1\" | grep -q Error && ! printf '%s' \"\$1\" | grep -q 'x = '" _ "$said"
+done
+# A number typed with a decimal comma is told to be typed with a point.
+for input in "1,4 1e-6" "1.4 0,000001"; do
+  read -r a b <<<"$input"
+  check "x0 = $a, eps = $b is answered with the hint to type a decimal point" \
+    grep -q 'decimal point' <<<"$(run "$a" "$b")"
 done
 for a in 1.3 1.5; do
   said=$(run "$a" 1e-6)

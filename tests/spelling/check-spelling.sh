@@ -13,8 +13,9 @@ command -v hunspell >/dev/null || { echo "FAIL: hunspell is not installed (tools
 [[ -f $dictionary.dic ]] || { echo "FAIL: no Russian dictionary at $dictionary (package hunspell-ru)"; exit 1; }
 
 # Abbreviations "т. е." and "и т. д.", the item letter "б)", the heading "Метод простой итерции" as
-# the window shows it, and a surname.
-known=(т е д б итерции Рыбакова)
+# the window shows it, and a surname. The list of literature adds the authors' surnames, their
+# initials and "М." for Moscow, the city of both publishers.
+known=(т е д б итерции Рыбакова Демидович Марон Йенсен Вирт Б П Н М)
 
 texts() {
   cat "$source_dir/resources/theory.txt" "$source_dir/resources/practice.txt"
