@@ -225,21 +225,6 @@ TEST(Definition, UnknownClassesPropertiesHandlersAndBadValuesAreErrorsWithTheirL
         EXPECT_EQ(FailureOf(c.text), c.error) << c.text;
 }
 
-// The program's two windows, built from their real definitions.
-class DefinitionOfBothWindows : public ProgramWindows {};
-
-TEST_F(DefinitionOfBothWindows, BothWindowsAreBuiltFromTheirDefinitions)
-{
-    ASSERT_NE(Form1, nullptr);
-    ASSERT_NE(Form2, nullptr);
-    EXPECT_EQ(platform::Application->MainForm(), Form1);
-    EXPECT_EQ(Form1->Name(), "Form1");
-    EXPECT_EQ(Form2->Name(), "Form2");
-    EXPECT_FALSE(Form1->Showing());
-    EXPECT_FALSE(Form2->Showing());
-    EXPECT_TRUE(errors.empty());
-}
-
 namespace {
 
 // A form whose class expects a label named Title and a button named Ok.

@@ -261,7 +261,7 @@ TEST(EncodingUtf16, SurrogatePairsAreJoinedAndLoneOnesReplaced)
     EXPECT_EQ(platform::Utf16Decoder::Unit(0x04, 0x16, false), u'Ж');
 }
 
-TEST(EncodingInPlace, DecodingGivesWhatDecodingACopyGives)
+TEST(EncodingInPlace, DecodingALineGivesWhatDecodingACopyGives)
 {
     for (std::string line : { std::string("plain"), std::string("\xcf\xf0\xe8\xe2\xe5\xf2"), std::string("Привет"),
              std::string("\xff\xfe"), std::string() }) {

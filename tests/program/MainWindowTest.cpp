@@ -18,6 +18,18 @@ using namespace platform;
 // The program's two windows, built afresh for each test.
 class MainWindow : public ProgramWindows {};
 
+TEST_F(MainWindow, BothWindowsAreBuiltFromTheirDefinitions)
+{
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(Form1->Name(), "Form1");
+    EXPECT_EQ(Form2->Name(), "Form2");
+    EXPECT_FALSE(Form1->Showing());
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(MainWindow, TheMainMenuWindowHasItsCaptionSizeBorderAndFont)
 {
     QWidget* window = QtWidget(Form1);

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Faults of the question file and of the file system: the program's real windows going on through
+// a file deleted, truncated, unreadable or locked during a test, and the real checker reporting
+// each fault of a question file made from the sample at its line.
+#include "tests/support/CheckerSupport.h"
 #include "tests/support/QuestionFileFixtures.h"
 #include "tests/support/WindowTestSupport.h"
 #include "platform/QtAccess.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using namespace tests;
@@ -308,4 +316,125 @@ TEST_F(Fault, WhereTheFileSystemKeepsNoLocksTheFileIsReadWithoutALock)
     }
     EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(score) + " баллов.");
     EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(score)));
+}
+
+namespace {
+
+using namespace std::string_literals;
+
+// ---------------------------------------------------------------------------------------------
+// One fault each, made from the sample, as the real build/pascal-loops-check reports it
+
+struct FaultCase {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> fault;
+    int line;
+    const char* severity;
+    const char* words; // words that the diagnostic's text must hold
+    int status;
+    bool alone; // the one diagnostic of the file; else others follow from it
+    int column = 0;
+};
+
+const std::string kLongQuestion = "?" + [] {
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += "Сколько раз выполнится тело цикла, если условие истинно с самого начала? ";
+    return text;
+}();
+const std::string kWideOption = "-" + [] {
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += "Тело цикла выполнится ровно один раз ";
+    return text;
+}();
+
+// Replaces block n (1 to 15) of the lines.
+void SetBlock(std::vector<std::string>& lines, int n, const std::vector<std::string>& block)
+{
+    for (int i = 0; i < 4; ++i)
+        lines[(n - 1) * 4 + i] = block[i];
+}
+
+const FaultCase kFaults[] = {
+    { "FewerThanSixtyLines", [](auto& l) { l.resize(57); }, 58, "ошибка", "у вопроса 15 нет ни одного варианта", 1, true },
+    { "OneBlockMissing", [](auto& l) { l.resize(56); }, 57, "ошибка", "вопрос 15 будет пустым", 1, true },
+    { "EmptyFile", [](auto& l) { l.clear(); }, 1, "ошибка", "вопросы 1–15", 1, true },
+    { "EmptyLineBetweenBlocks", [](auto& l) { l.insert(l.begin() + 8, ""); }, 9, "ошибка", "сдвинутся", 1, false },
+    { "BlankLine", [](auto& l) { l[21] = " \t "; }, 22, "ошибка", "пробелов", 1, false },
+    { "AnswerWithoutMarker", [](auto& l) { l[1][0] = '*'; }, 2, "ошибка", "«*»", 1, true, 1 },
+    { "AnswerWithBlankMarker", [](auto& l) { l[3][0] = ' '; }, 4, "ошибка", "пробела", 1, true, 1 },
+    { "NoPlusLine", [](auto& l) { for (int i = 1; i <= 3; ++i) l[4 + i][0] = '-'; }, 5, "ошибка", "никто не получит балл", 1, true },
+    { "TwoPlusLines", [](auto& l) { for (int i = 1; i <= 3; ++i) l[8 + i][0] = i == 3 ? '-' : '+'; }, 11, "ошибка", "только последний", 1, true },
+    { "ThreePlusLines", [](auto& l) { for (int i = 1; i <= 3; ++i) l[12 + i][0] = '+'; }, 15, "ошибка", "вариант 3", 1, true },
+    { "QuestionWithoutText", [](auto& l) { l[16] = "?"; }, 17, "ошибка", "нет текста", 1, true },
+    { "OptionWithoutText", [](auto& l) { SetBlock(l, 5, { "?Вопрос", "+Да", "-Нет", "- " }); }, 20, "ошибка", "пустой вариант", 1, true },
+    { "ControlCharacter", [](auto& l) { l[22].insert(1, "\x07"); }, 23, "ошибка", "U+0007", 1, true, 2 },
+    { "NulByte", [](auto& l) { l[24].insert(1, "\0"s); }, 25, "ошибка", "NUL", 1, true, 2 },
+    { "EscapeAtTheEnd", [](auto& l) { l[26] += "\x1B"; }, 27, "ошибка", "U+001B", 1, true },
+    { "QuestionLikeAnAnswer", [](auto& l) { l[28][0] = '-'; }, 29, "предупреждение", "сдвинуты", 0, true },
+    { "QuestionTooLong", [](auto& l) { l[32] = kLongQuestion; }, 33, "предупреждение", "видно только", 0, true },
+    { "OptionTooWide", [](auto& l) { SetBlock(l, 9, { "?Вопрос", "+Да", kWideOption, "-Нет" }); }, 35, "предупреждение", "шире своей кнопки", 0, true },
+    { "TextAfterTheTest", [](auto& l) { l.push_back("?Лишний вопрос"); }, 61, "предупреждение", "после 60-й строки", 0, true },
+    { "TextFarAfterTheTest", [](auto& l) { l.insert(l.end(), { "", " ", "", "?Лишний" }); }, 61, "предупреждение", "после 60-й строки", 0, true },
+    { "EmptyLinesAfterTheTestOnly", [](auto& l) { l.insert(l.end(), { "", "" }); }, 0, "", "", 0, true },
+    { "RepeatedOption", [](auto& l) { SetBlock(l, 10, { "?Вопрос", "+Да", "-Нет", "-Нет " }); }, 40, "предупреждение", "повторяет вариант 2", 0, true },
+    { "OptionsCutShort", [](auto& l) { l.resize(58); }, 59, "ошибка", "нет вариантов 2 и 3", 1, true },
+    { "LastOptionCut", [](auto& l) { l.resize(59); }, 60, "ошибка", "нет варианта 3", 1, true },
+};
+
+std::vector<std::string> WithFault(const FaultCase& c)
+{
+    std::vector<std::string> lines = SampleLines();
+    c.fault(lines);
+    return lines;
+}
+
+class FaultCheckerReport : public testing::TestWithParam<FaultCase> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(FaultCheckerReport, IsReportedAtItsLine)
+{
+    const FaultCase& c = GetParam();
+    const std::vector<std::string> lines = WithFault(c);
+    std::string bytes = Cp1251File(lines);
+    folder.Write("faulty.txt", bytes);
+    const CheckerRun run = RunChecker({ "faulty.txt" }, folder.Path());
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<Printed> diagnostics = Diagnostics(run);
+    if (c.line == 0) {
+        EXPECT_TRUE(diagnostics.empty()) << run.out;
+        return;
+    }
+    if (c.alone) {
+        EXPECT_EQ(diagnostics.size(), 1u) << run.out;
+    }
+    const auto found = std::find_if(diagnostics.begin(), diagnostics.end(),
+        [&](const Printed& p) { return p.line == c.line && p.severity == c.severity; });
+    ASSERT_NE(found, diagnostics.end()) << run.out;
+    EXPECT_EQ(found->file, "faulty.txt");
+    EXPECT_NE(found->text.find(c.words), std::string::npos) << found->text;
+    if (c.column) {
+        EXPECT_EQ(found->column, c.column);
+    }
+    // Sorted by line, and within the lines a diagnostic may name.
+    for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+        EXPECT_GE(diagnostics[i].line, 1);
+        EXPECT_LE(diagnostics[i].line, 61);
+        if (i > 0) {
+            EXPECT_LE(diagnostics[i - 1].line, diagnostics[i].line);
+        }
+    }
+    const std::string summary = run.outLines.back();
+    if (c.status == 1) {
+        EXPECT_NE(summary.find("Итого:"), std::string::npos) << summary;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, FaultCheckerReport, testing::ValuesIn(kFaults),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }
