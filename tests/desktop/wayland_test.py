@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility"))
 
 import atspi_test  # noqa: E402  (the shared AT-SPI helpers, found through the path set above)
 from atspi_test import (  # noqa: E402
