@@ -104,28 +104,54 @@ char32_t NextCharacter(std::string_view text, std::size_t& at)
     return character;
 }
 
-bool IsRussianSign(char32_t c)
+// The signs that Russian texts use besides the letters, by where they stand next to a word.
+enum class Sign {
+    None,    // no sign of Russian text
+    Opening, // « “ „ ‘ stand before a word
+    Closing, // » ” ’ … stand after one
+    Apart,   // — – № ° ± × • and the no-break space stand between words
+};
+
+Sign SignKind(char32_t c)
 {
     switch (c) {
-    case U'\u00A0': case U'\u00AB': case U'\u00BB': case U'\u00B0': case U'\u00B1': case U'\u00D7':
-    case U'\u2013': case U'\u2014': case U'\u2018': case U'\u2019': case U'\u201C': case U'\u201D':
-    case U'\u201E': case U'\u2022': case U'\u2026': case U'\u2116':
-        return true;
+    case U'\u00AB': case U'\u201C': case U'\u201E': case U'\u2018':
+        return Sign::Opening;
+    case U'\u00BB': case U'\u201D': case U'\u2019': case U'\u2026':
+        return Sign::Closing;
+    case U'\u00A0': case U'\u00B0': case U'\u00B1': case U'\u00D7': case U'\u2013': case U'\u2014':
+    case U'\u2022': case U'\u2116':
+        return Sign::Apart;
     default:
-        return false;
+        return Sign::None;
     }
 }
 
-// The words of a line from its first word that holds a byte above 0x7F, at most four of them.
-std::string_view WordsToQuote(std::string_view line)
+bool IsCyrillicLetter(char32_t c)
+{
+    return (c >= U'\u0410' && c <= U'\u044F') || c == U'\u0401' || c == U'\u0451';
+}
+
+// A line's text as the program shows it: UTF-8 when it is valid UTF-8, else Windows-1251.
+std::string AsTheProgramReads(std::string_view bytes)
+{
+    return platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1251ToUtf8(bytes);
+}
+
+// The words of a line from its first word that reads differently in the encoding, at most four.
+std::string_view WordsToQuote(std::string_view line, TextEncoding encoding)
 {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == ' ' || line[i] == '\t')
-            start = i + 1;
-        else if (static_cast<unsigned char>(line[i]) >= 0x80)
+    while (start < line.size()) {
+        const std::size_t space = line.find(' ', start);
+        const std::size_t end = space == std::string_view::npos ? line.size() : space;
+        const std::string_view word = line.substr(start, end - start);
+        if (DecodeSingleByte(word, encoding) != AsTheProgramReads(word))
             break;
+        start = end + 1;
     }
+    if (start >= line.size())
+        start = 0;
     std::size_t end = start;
     for (int words = 0; words < 4 && end < line.size(); ++words) {
         const std::size_t space = line.find(' ', end);
@@ -304,11 +330,14 @@ std::string DecodeSingleByte(std::string_view bytes, TextEncoding encoding)
 
 long long RussianScore(std::string_view utf8)
 {
+    std::vector<char32_t> characters;
+    for (std::size_t at = 0; at < utf8.size();)
+        characters.push_back(NextCharacter(utf8, at));
     long long cost = 0;
     int previous = 0;
     bool previousSmall = false;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t c = NextCharacter(utf8, at);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
         int current = 0;
         bool small = false;
         bool capital = false;
@@ -325,7 +354,16 @@ long long RussianScore(std::string_view utf8)
             current = 6;
             capital = true;
         } else if (c >= 0x80) {
-            cost += IsRussianSign(c) ? kSignCost : kStrangeCost;
+            // A sign costs little where Russian texts put it, and as much as a strange character
+            // where it stands against a letter on the wrong side.
+            const bool letterBefore = i > 0 && IsCyrillicLetter(characters[i - 1]);
+            const bool letterAfter = i + 1 < characters.size() && IsCyrillicLetter(characters[i + 1]);
+            switch (SignKind(c)) {
+            case Sign::Opening: cost += letterBefore ? kStrangeCost : kSignCost; break;
+            case Sign::Closing: cost += letterAfter ? kStrangeCost : kSignCost; break;
+            case Sign::Apart: cost += letterBefore || letterAfter ? kStrangeCost : kSignCost; break;
+            case Sign::None: cost += kStrangeCost; break;
+            }
         }
         if (capital && previousSmall)
             cost += kCapitalInsideCost;
@@ -383,25 +421,30 @@ FileEncoding RecogniseEncoding(std::string_view bytes)
         return found;
     }
 
-    std::vector<std::size_t> judged; // the 8-bit lines, by index
+    // Every line with a byte above 0x7F is judged: in the first place as the program reads it
+    // (UTF-8 when it is valid UTF-8, else Windows-1251), and then in each other encoding. A line
+    // of another encoding may happen to be valid UTF-8 as well ("раз" in CP866 is), and then only
+    // its neighbours and its reading tell it from UTF-8.
+    std::vector<std::size_t> judged; // the lines judged, by index
     std::vector<std::array<long long, kCandidates.size()>> scores;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i].bytes;
         if (!HasUpperByte(line))
             continue;
-        if (platform::IsValidUtf8(line)) {
-            found.lines[i] = TextEncoding::Utf8;
-            continue;
-        }
+        const bool utf8 = platform::IsValidUtf8(line);
+        found.lines[i] = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251;
         std::array<long long, kCandidates.size()> score;
-        for (std::size_t c = 0; c < kCandidates.size(); ++c)
+        score[0] = RussianScore(utf8 ? std::string(line) : DecodeSingleByte(line, kCandidates[0]));
+        for (std::size_t c = 1; c < kCandidates.size(); ++c)
             score[c] = RussianScore(DecodeSingleByte(line, kCandidates[c]));
         judged.push_back(i);
         scores.push_back(score);
     }
     const std::vector<std::size_t> path = BestPath(scores);
-    for (std::size_t j = 0; j < judged.size(); ++j)
-        found.lines[judged[j]] = kCandidates[path[j]];
+    for (std::size_t j = 0; j < judged.size(); ++j) {
+        if (path[j] != 0)
+            found.lines[judged[j]] = kCandidates[path[j]];
+    }
 
     // The runs of misread lines, from the first line shown wrong to the last; a line that reads
     // the same either way neither begins nor ends a run, and a line in another encoding ends it.
@@ -416,14 +459,14 @@ FileEncoding RecogniseEncoding(std::string_view bytes)
         if (run && run->encoding != encoding)
             run = nullptr;
         const std::string_view line = lines[i].bytes;
-        if (DecodeSingleByte(line, encoding) == platform::Cp1251ToUtf8(line))
+        if (DecodeSingleByte(line, encoding) == AsTheProgramReads(line))
             continue;
         if (!run) {
             EncodingRun fresh;
             fresh.firstLine = static_cast<int>(i) + 1;
             fresh.encoding = encoding;
-            const std::string_view words = WordsToQuote(line);
-            fresh.seen = platform::Cp1251ToUtf8(words);
+            const std::string_view words = WordsToQuote(line, encoding);
+            fresh.seen = AsTheProgramReads(words);
             fresh.meant = DecodeSingleByte(words, encoding);
             found.misread.push_back(std::move(fresh));
             run = &found.misread.back();
