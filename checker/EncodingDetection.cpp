@@ -85,25 +85,6 @@ const UpperHalf& UpperHalfOf(TextEncoding encoding)
     return tables[0];
 }
 
-// Reads one character of UTF-8 text at `at` and moves past it; a byte that starts no
-// well-formed character gives U+FFFD.
-char32_t NextCharacter(std::string_view text, std::size_t& at)
-{
-    const auto byte = static_cast<unsigned char>(text[at++]);
-    if (byte < 0x80)
-        return byte;
-    int length = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    if (length == 0)
-        return U'\uFFFD';
-    char32_t character = byte & (0x3F >> length);
-    for (; length > 0; --length) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
-            return U'\uFFFD';
-        character = character << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    return character;
-}
-
 // The signs that Russian texts use besides the letters, by where they stand next to a word.
 enum class Sign {
     None,    // no sign of Russian text
@@ -289,6 +270,23 @@ std::vector<std::size_t> BestPath(const std::vector<std::array<long long, kCandi
 
 }
 
+char32_t NextUtf8Character(std::string_view text, std::size_t& at)
+{
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (byte < 0x80)
+        return byte;
+    int length = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    if (length == 0)
+        return U'\uFFFD';
+    char32_t character = byte & (0x3F >> length);
+    for (; length > 0; --length) {
+        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            return U'\uFFFD';
+        character = character << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return character;
+}
+
 const char* EncodingName(TextEncoding encoding)
 {
     switch (encoding) {
@@ -332,7 +330,7 @@ long long RussianScore(std::string_view utf8)
 {
     std::vector<char32_t> characters;
     for (std::size_t at = 0; at < utf8.size();)
-        characters.push_back(NextCharacter(utf8, at));
+        characters.push_back(NextUtf8Character(utf8, at));
     long long cost = 0;
     int previous = 0;
     bool previousSmall = false;
