@@ -88,20 +88,21 @@ const UpperHalf& UpperHalfOf(TextEncoding encoding)
 // The signs that Russian texts use besides the letters, by where they stand next to a word.
 enum class Sign {
     None,    // no sign of Russian text
-    Opening, // « “ „ ‘ stand before a word
-    Closing, // » ” ’ … stand after one
-    Apart,   // — – № ° ± × • and the no-break space stand between words
+    Opening, // « “ „ stand before a word
+    Closing, // » ” … stand after one
+    Apart,   // — – № ° ± × •, the no-break space and the single quotes ‘ ’, which Russian words
+             // never touch, stand between words
 };
 
 Sign SignKind(char32_t c)
 {
     switch (c) {
-    case U'\u00AB': case U'\u201C': case U'\u201E': case U'\u2018':
+    case U'\u00AB': case U'\u201C': case U'\u201E':
         return Sign::Opening;
-    case U'\u00BB': case U'\u201D': case U'\u2019': case U'\u2026':
+    case U'\u00BB': case U'\u201D': case U'\u2026':
         return Sign::Closing;
     case U'\u00A0': case U'\u00B0': case U'\u00B1': case U'\u00D7': case U'\u2013': case U'\u2014':
-    case U'\u2022': case U'\u2116':
+    case U'\u2018': case U'\u2019': case U'\u2022': case U'\u2116':
         return Sign::Apart;
     default:
         return Sign::None;
