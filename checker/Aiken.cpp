@@ -4,6 +4,7 @@
 #include "checker/Checker.h"
 #include "checker/MoodleText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace checker {
@@ -50,7 +51,9 @@ ImportResult ReadAiken(std::string_view text)
             skip(pending->line, "после вариантов нет строки «ANSWER: буква»");
         pending.reset();
     };
-    for (const NumberedLine& numbered : SplitImportLines(text)) {
+    const std::vector<NumberedLine> lines = SplitImportLines(text);
+    NoteLinesNotInUtf8(lines, result);
+    for (const NumberedLine& numbered : lines) {
         const std::string line = TrimBlanks(numbered.text);
         if (line.empty())
             continue;
@@ -119,8 +122,7 @@ ExportResult WriteAiken(const std::vector<QuestionBlock>& blocks)
     int number = 0;
     for (const QuestionBlock& block : blocks) {
         ++number;
-        if (block.right < 1 || block.right > 3)
-            result.problems.push_back({ number, 0, true, "ни один вариант ответа не отмечен «+»" });
+        CheckRightOption(block, number, result);
         const std::string question = TrimBlanks(block.text);
         if (question.empty())
             result.problems.push_back({ number, 0, true, "пустой текст вопроса: в формате Aiken это пустая строка между вопросами" });

@@ -4,6 +4,8 @@
 #include "checker/Checker.h"
 #include "checker/MoodleText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 
@@ -335,6 +337,7 @@ ImportResult ReadGift(std::string_view text)
     ImportResult result;
     std::vector<QuestionBlock> usable;
     const std::vector<NumberedLine> lines = SplitImportLines(text);
+    NoteLinesNotInUtf8(lines, result);
     for (std::size_t i = 0; i < lines.size();) {
         if (IsBlankLine(lines[i].text) || IsComment(lines[i].text)) {
             ++i;
@@ -363,8 +366,7 @@ ExportResult WriteGift(const std::vector<QuestionBlock>& blocks)
     int number = 0;
     for (const QuestionBlock& block : blocks) {
         ++number;
-        if (block.right < 1 || block.right > 3)
-            result.problems.push_back({ number, 0, true, "ни один вариант ответа не отмечен «+»" });
+        CheckRightOption(block, number, result);
         for (int part = 0; part <= 3; ++part) {
             const std::string& text = part == 0 ? block.text : block.options[part - 1];
             const std::string trimmed = TrimBlanks(text);

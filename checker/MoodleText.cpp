@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/MoodleText.h"
 
+#include "checker/Checker.h"
+
 #include "platform/Encoding.h"
 
 namespace checker {
@@ -14,14 +16,33 @@ std::vector<NumberedLine> SplitImportLines(std::string_view text)
     int number = 1;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back({ number, std::string(text.substr(start)) });
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const bool utf8 = platform::IsValidUtf8(line);
+        lines.push_back({ number++, utf8 ? std::string(line) : platform::Cp1251ToUtf8(line), !utf8 });
+        if (end == std::string_view::npos)
             break;
-        }
-        lines.push_back({ number++, std::string(text.substr(start, end - start)) });
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     return lines;
+}
+
+void NoteLinesNotInUtf8(const std::vector<NumberedLine>& lines, ImportResult& result)
+{
+    int first = 0;
+    long long count = 0;
+    for (const NumberedLine& line : lines) {
+        if (line.notUtf8) {
+            first = first ? first : line.number;
+            ++count;
+        }
+    }
+    if (count == 1)
+        result.notes.push_back({ first, ImportNote::Kind::LeftOut,
+            "файл должен быть в UTF-8, а эта строка не в UTF-8 и прочитана как Windows-1251; сохраните файл в UTF-8" });
+    else if (count > 1)
+        result.notes.push_back({ first, ImportNote::Kind::LeftOut,
+            "файл должен быть в UTF-8, а " + CountOf(count, "строка", "строки", "строк") + " (первая — эта) не в UTF-8"
+                + " и прочитаны как Windows-1251; сохраните файл в UTF-8" });
 }
 
 bool IsBlankLine(std::string_view line)

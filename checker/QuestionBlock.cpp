@@ -4,6 +4,9 @@
 #include "checker/Checker.h"
 #include "platform/Encoding.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace checker {
 
 bool ImportResult::Complete() const
@@ -26,6 +29,12 @@ bool ExportResult::Usable() const
     return true;
 }
 
+void CheckRightOption(const QuestionBlock& block, int number, ExportResult& result)
+{
+    if (block.right < 1 || block.right > 3)
+        result.problems.push_back({ number, 0, true, "ни один вариант ответа не отмечен «+»" });
+}
+
 void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
 {
     result.usable = static_cast<int>(usable.size());
@@ -36,6 +45,10 @@ void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
         usable.resize(kQuestionsPerTest);
     }
     result.blocks = std::move(usable);
+    // The notes in the order of the lines; those of the whole input come last.
+    std::stable_sort(result.notes.begin(), result.notes.end(), [](const ImportNote& a, const ImportNote& b) {
+        return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
+    });
     if (result.blocks.size() < kQuestionsPerTest) {
         const long long missing = kQuestionsPerTest - static_cast<long long>(result.blocks.size());
         result.notes.push_back({ 0, ImportNote::Kind::Error,

@@ -59,11 +59,15 @@ struct ExportResult {
     bool Usable() const;
 };
 
+// Begins a writer's problems for a block: the error for a block whose options none is right.
+void CheckRightOption(const QuestionBlock& block, int number, ExportResult& result);
+
 // How many questions a test takes from an imported file.
 constexpr int kQuestionsPerTest = 15;
 
 // Finishes a reader's result: keeps the first fifteen questions, notes those left after them at
-// the line of the first one, and adds the error for a file of fewer than fifteen usable questions.
+// the line of the first one, puts the notes in the order of the lines, and adds the error for a
+// file of fewer than fifteen usable questions.
 void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable);
 
 // The fifteen blocks of a test as the program reads them from the lines of a question file (UTF-8,

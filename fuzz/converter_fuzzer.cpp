@@ -2,9 +2,9 @@
 // Feeds arbitrary bytes to the checker's converters: as a Moodle GIFT file and as an Aiken file,
 // and as a question file whose encoding and line ends are recognised and of which a clean copy
 // is made. Nothing may crash; every note must name a line of the input and be one line of valid
-// UTF-8; a reader takes at most fifteen questions; questions read from valid UTF-8 must be valid
-// UTF-8 of one line and come back the same through the writer of their format; and the clean
-// copy in UTF-8 must be valid UTF-8.
+// UTF-8; a reader takes at most fifteen questions; questions must be valid UTF-8 of one line (a
+// line that is no UTF-8 is read as Windows-1251) and come back the same through the writer of
+// their format; and the clean copy in UTF-8 must be valid UTF-8.
 
 #include "checker/Aiken.h"
 #include "checker/Convert.h"
@@ -30,7 +30,7 @@ void CheckOneLine(const std::string& text)
     Require(text.find_first_of("\r\n") == std::string::npos);
 }
 
-void CheckImport(const checker::ImportResult& result, std::string_view input, int lines,
+void CheckImport(const checker::ImportResult& result, int lines,
     checker::ImportResult (*read)(std::string_view), checker::ExportResult (*write)(const std::vector<checker::QuestionBlock>&))
 {
     Require(result.blocks.size() <= 15);
@@ -41,8 +41,6 @@ void CheckImport(const checker::ImportResult& result, std::string_view input, in
         Require(!note.text.empty());
         CheckOneLine(note.text);
     }
-    if (!platform::IsValidUtf8(input))
-        return;
     for (const checker::QuestionBlock& block : result.blocks) {
         CheckOneLine(block.text);
         for (const std::string& option : block.options)
@@ -71,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         if (input[i] == '\n' || (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')))
             ++lines;
     }
-    CheckImport(checker::ReadGift(input), input, lines, checker::ReadGift, checker::WriteGift);
-    CheckImport(checker::ReadAiken(input), input, lines, checker::ReadAiken, checker::WriteAiken);
+    CheckImport(checker::ReadGift(input), lines, checker::ReadGift, checker::WriteGift);
+    CheckImport(checker::ReadAiken(input), lines, checker::ReadAiken, checker::WriteAiken);
 
     const checker::FileEncoding found = checker::RecogniseEncoding(input);
     int previous = 0;

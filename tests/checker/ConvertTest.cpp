@@ -5,6 +5,7 @@
 #include "checker/Checker.h"
 #include "checker/Convert.h"
 #include "tests/QuestionFileFixtures.h"
+#include "tests/checker/FileBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 using checker::OutputEncoding;
 using checker::WriteStatus;
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using tests::ReadBytes;
 
 // The text in the encoding, with the few signs it lacks spelt as the converter spells them.
 std::string Encode(const std::string& utf8, const char* encoding)

@@ -6,6 +6,7 @@
 #include "checker/EncodingDetection.h"
 #include "platform/Encoding.h"
 #include "tests/QuestionFileFixtures.h"
+#include "tests/checker/FileBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,7 @@ namespace {
 
 using checker::TextEncoding;
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using tests::ReadBytes;
 
 std::vector<std::string> SplitLines(const std::string& text)
 {

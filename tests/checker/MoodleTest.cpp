@@ -7,6 +7,7 @@
 #include "checker/Gift.h"
 #include "checker/QuestionBlock.h"
 #include "tests/QuestionFileFixtures.h"
+#include "tests/checker/FileBytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,13 +19,7 @@ namespace {
 using checker::ImportNote;
 using checker::QuestionBlock;
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using tests::ReadBytes;
 
 // Fifteen GIFT questions of the plain kind, numbered, after the given text.
 std::string FifteenGift(const std::string& first)
@@ -198,6 +193,28 @@ TEST(MoodleImport, NotesNameTheLineOfTheirQuestion)
     EXPECT_EQ(aiken.notes[0].line, 1);
     EXPECT_EQ(aiken.notes[1].line, 2);
     EXPECT_EQ(aiken.notes[2].line, 7);
+}
+
+TEST(MoodleImport, LinesNotInUtf8AreReadAsWindows1251AndNoted)
+{
+    std::string gift = FifteenGift("Первый? {=да ~нет ~не знаю}");
+    gift = tests::ToCp1251(gift.substr(0, gift.find("Вопрос 3"))) + gift.substr(gift.find("Вопрос 3"));
+    std::string aiken = FifteenAiken("Первый?\nA. да\nB. нет\nC. не знаю\nANSWER: A");
+    aiken = tests::ToCp1251(aiken.substr(0, aiken.find("Вопрос 2"))) + aiken.substr(aiken.find("Вопрос 2"));
+    for (const checker::ImportResult& result : { checker::ReadGift(gift), checker::ReadAiken(aiken) }) {
+        SCOPED_TRACE(AllNotes(result));
+        ASSERT_EQ(result.blocks.size(), 15u);
+        EXPECT_EQ(result.blocks[0].text, "Первый?");
+        EXPECT_EQ(result.blocks[0].options[2], "не знаю");
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_EQ(result.notes[0].line, 1);
+        EXPECT_NE(result.notes[0].text.find("(первая — эта) не в UTF-8"), std::string::npos);
+    }
+    EXPECT_NE(checker::ReadGift(gift).notes[0].text.find("а 2 строки"), std::string::npos);
+    EXPECT_NE(checker::ReadAiken(aiken).notes[0].text.find("а 4 строки"), std::string::npos);
+    const checker::ImportResult one = checker::ReadAiken(tests::ToCp1251("Один?") + "\nA. a\nB. b\nC. c\nANSWER: A\n");
+    ASSERT_FALSE(one.notes.empty());
+    EXPECT_NE(one.notes[0].text.find("а эта строка не в UTF-8 и прочитана как Windows-1251"), std::string::npos);
 }
 
 QuestionBlock Block(std::string text, std::array<std::string, 3> options, int right)
