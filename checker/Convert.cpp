@@ -116,6 +116,11 @@ CleanCopy MakeCleanCopy(std::string_view input, const FileEncoding& encoding, Ou
     return EncodeLines(lines, output, endLast);
 }
 
+CleanCopy QuestionFileOf(const std::vector<QuestionBlock>& blocks, OutputEncoding output)
+{
+    return EncodeLines(QuestionFileLines(blocks), output, true);
+}
+
 std::string WriteOutcome::Reason(const std::string& output) const
 {
     const std::string name = "«" + output + "»";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "checker/EncodingDetection.h"
+#include "checker/QuestionBlock.h"
 
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ CleanCopy EncodeLines(const std::vector<std::string>& lines, OutputEncoding outp
 // UTF-16 with or without its mark, a CR alone taken as a line end, the byte-order marks left
 // out), and nothing else changed; a last line without a line end stays so.
 CleanCopy MakeCleanCopy(std::string_view input, const FileEncoding& encoding, OutputEncoding output);
+
+// The question file of the blocks (read from GIFT or Aiken) in the encoding, with CR LF.
+CleanCopy QuestionFileOf(const std::vector<QuestionBlock>& blocks, OutputEncoding output);
 
 enum class WriteStatus {
     Written,

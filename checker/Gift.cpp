@@ -231,7 +231,7 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
                 char* parsed = nullptr;
                 const double weight = std::strtod(number.c_str(), &parsed);
                 if (number.empty() || *parsed != '\0')
-                    return Skip("вес ответа «%" + number + "%» не число");
+                    return Skip("вес ответа " + QuoteForNote("%" + CollapseBlanks(number) + "%") + " не число");
                 answer.weight = weight;
                 anyWeight = true;
                 textStart = percent + 1;

@@ -79,14 +79,22 @@ std::vector<QuestionBlock> BlocksOfTest(const std::vector<std::string>& lines)
     return blocks;
 }
 
+std::vector<std::string> QuestionFileLines(const std::vector<QuestionBlock>& blocks)
+{
+    std::vector<std::string> lines;
+    for (const QuestionBlock& block : blocks) {
+        lines.push_back("?" + block.text);
+        for (int i = 0; i < 3; ++i)
+            lines.push_back((block.right == i + 1 ? "+" : "-") + block.options[i]);
+    }
+    return lines;
+}
+
 std::string QuestionFileText(const std::vector<QuestionBlock>& blocks)
 {
     std::string text;
-    for (const QuestionBlock& block : blocks) {
-        text += "?" + block.text + "\r\n";
-        for (int i = 0; i < 3; ++i)
-            text += (block.right == i + 1 ? "+" : "-") + block.options[i] + "\r\n";
-    }
+    for (const std::string& line : QuestionFileLines(blocks))
+        text += line + "\r\n";
     return text;
 }
 

@@ -76,8 +76,11 @@ void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable);
 // and empty texts for the lines the file lacks.
 std::vector<QuestionBlock> BlocksOfTest(const std::vector<std::string>& lines);
 
-// The question file's text for the blocks, as UTF-8: "?" before each question, "+" before the
-// right option and "-" before the others, every line ended by CR LF.
+// The question file's lines for the blocks, as UTF-8: "?" before each question, "+" before the
+// right option and "-" before the others.
+std::vector<std::string> QuestionFileLines(const std::vector<QuestionBlock>& blocks);
+
+// The same lines as one text, every line ended by CR LF.
 std::string QuestionFileText(const std::vector<QuestionBlock>& blocks);
 
 // The part of a text without the blanks (spaces and tabs) at its two ends.

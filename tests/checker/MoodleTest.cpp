@@ -4,6 +4,7 @@
 
 #include "checker/Aiken.h"
 #include "checker/Checker.h"
+#include "checker/Convert.h"
 #include "checker/Gift.h"
 #include "checker/QuestionBlock.h"
 #include "tests/QuestionFileFixtures.h"
@@ -114,6 +115,7 @@ TEST(Gift, EveryKindOfQuestionIsTakenOrSkippedWithItsReason)
         { "no right answer", "Сколько? {~%0%8 ~7 ~10}", none, "нет верного" },
         { "two right answers", "Сколько? {~%100%8 =7 ~10}", none, "верных ответов 2" },
         { "partial credit", "Сколько? {~%50%8 =7 ~10}", none, "частичная оценка" },
+        { "a weight that is no number", "Сколько? {~%5\n0%8 =7 ~10}", none, "вес ответа «%5 0%» не число" },
         { "unclosed name", "::Q1 Сколько? {=8 ~7 ~10}", none, "не закрыто" },
         { "unclosed answers", "Сколько? {=8 ~7 ~10", none, "не закрыты" },
         { "empty option", "Сколько? {=8 ~ ~10}", none, "пустой вариант" },
@@ -340,7 +342,10 @@ bool ExpectRoundTrips(const std::string& name, const std::string& bytes)
             continue;
         EXPECT_TRUE(imported.Complete()) << AllNotes(imported);
         EXPECT_TRUE(imported.notes.empty()) << AllNotes(imported);
-        folder.Write("back.txt", tests::ToCp1251(checker::QuestionFileText(imported.blocks)));
+        const checker::CleanCopy file = checker::QuestionFileOf(imported.blocks, checker::OutputEncoding::Windows1251);
+        EXPECT_TRUE(file.Usable());
+        EXPECT_EQ(file.bytes, tests::ToCp1251(checker::QuestionFileText(imported.blocks)));
+        folder.Write("back.txt", file.bytes);
         std::vector<checker::ShownQuestion> back;
         EXPECT_EQ(checker::ReadShownQuestions("back.txt", back), 0);
         for (std::size_t i = 0; i < back.size() && i < original.size(); ++i) {
