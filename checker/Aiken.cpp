@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Aiken.h"
 
-#include "checker/Checker.h"
+#include "checker/Report.h"
 #include "checker/MoodleText.h"
 
 #include <algorithm>

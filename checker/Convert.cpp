@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Convert.h"
 
+#include "checker/Report.h"
+
 #include "platform/Encoding.h"
 
 #include <array>
@@ -25,8 +27,7 @@ struct Cp1251Bytes {
     {
         for (int byte = 0x80; byte <= 0xFF; ++byte) {
             const std::string utf8 = DecodeSingleByte(std::string(1, static_cast<char>(byte)), TextEncoding::Windows1251);
-            std::size_t at = 0;
-            characters[byte - 0x80] = { NextUtf8Character(utf8, at), static_cast<unsigned char>(byte) };
+            characters[byte - 0x80] = { platform::CodePoints(utf8, 1).at(0), static_cast<unsigned char>(byte) };
         }
     }
 
@@ -52,21 +53,6 @@ std::string CharacterName(char32_t c)
     return "«" + shown + "» (" + code + ")";
 }
 
-std::string ErrorText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM: return "нет прав на запись в эту папку";
-    case ENOENT: return "такой папки нет";
-    case ENOTDIR: return "часть пути — не папка";
-    case ENOSPC: return "на диске нет места";
-    case EDQUOT: return "исчерпана квота на диске";
-    case EROFS: return "диск доступен только для чтения";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    default: return std::strerror(error);
-    }
-}
-
 // Closes the descriptor when it goes out of scope.
 struct Descriptor {
     int fd = -1;
@@ -89,8 +75,7 @@ CleanCopy EncodeLines(const std::vector<std::string>& lines, OutputEncoding outp
             copy.bytes += line;
         } else {
             int column = 0;
-            for (std::size_t at = 0; at < line.size();) {
-                const char32_t c = NextUtf8Character(line, at);
+            for (const char32_t c : platform::CodePoints(line)) {
                 ++column;
                 if (c < 0x80) {
                     copy.bytes += static_cast<char>(c);
@@ -130,7 +115,7 @@ std::string WriteOutcome::Reason(const std::string& output) const
     case WriteStatus::OutputIsLink: return name + " — символическая ссылка: через ссылку копия не пишется";
     case WriteStatus::OutputExists: return "файл " + name + " уже есть: чтобы заменить его, добавьте --force";
     case WriteStatus::OutputNotAFile: return name + " — не обычный файл: копия туда не пишется";
-    case WriteStatus::Failed: return "не удалось записать " + name + ": " + ErrorText(error);
+    case WriteStatus::Failed: return "не удалось записать " + name + ": " + WriteFailureReason(error);
     }
     return {};
 }

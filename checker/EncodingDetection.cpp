@@ -271,23 +271,6 @@ std::vector<std::size_t> BestPath(const std::vector<std::array<long long, kCandi
 
 }
 
-char32_t NextUtf8Character(std::string_view text, std::size_t& at)
-{
-    const auto byte = static_cast<unsigned char>(text[at++]);
-    if (byte < 0x80)
-        return byte;
-    int length = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    if (length == 0)
-        return U'\uFFFD';
-    char32_t character = byte & (0x3F >> length);
-    for (; length > 0; --length) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
-            return U'\uFFFD';
-        character = character << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    return character;
-}
-
 const char* EncodingName(TextEncoding encoding)
 {
     switch (encoding) {
@@ -329,9 +312,7 @@ std::string DecodeSingleByte(std::string_view bytes, TextEncoding encoding)
 
 long long RussianScore(std::string_view utf8)
 {
-    std::vector<char32_t> characters;
-    for (std::size_t at = 0; at < utf8.size();)
-        characters.push_back(NextUtf8Character(utf8, at));
+    const std::u32string characters = platform::CodePoints(utf8);
     long long cost = 0;
     int previous = 0;
     bool previousSmall = false;

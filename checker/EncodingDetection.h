@@ -89,10 +89,6 @@ FileEncoding RecogniseEncoding(std::string_view bytes);
 // and each CR alone taken as a line end. `endsWithLineEnd` tells whether the last line was ended.
 std::vector<std::string> LinesAsWritten(std::string_view bytes, const FileEncoding& encoding, bool& endsWithLineEnd);
 
-// Reads one character of UTF-8 text at `at` and moves past it; a byte that starts no well-formed
-// character is passed over as U+FFFD.
-char32_t NextUtf8Character(std::string_view text, std::size_t& at);
-
 // How Russian a UTF-8 text reads, as a sum of natural logarithms in tenths: the higher, the more.
 // Texts of the same length in characters can be compared by it.
 long long RussianScore(std::string_view utf8);

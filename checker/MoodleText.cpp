@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/MoodleText.h"
 
-#include "checker/Checker.h"
+#include "checker/Report.h"
 
 #include "platform/Encoding.h"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/QuestionBlock.h"
 
-#include "checker/Checker.h"
+#include "checker/Report.h"
+#include "checker/Rules.h"
 #include "platform/Encoding.h"
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace checker {
@@ -105,6 +107,21 @@ std::string ReadFailureReason(const std::string& path, int code)
             return "это не обычный файл";
     }
     return platform::InOutErrorReason(code);
+}
+
+std::string WriteFailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "нет прав на запись";
+    case ENOENT: return "нет такой папки";
+    case ENOTDIR: return "часть пути — не папка";
+    case ENOSPC: return "на диске нет места";
+    case EDQUOT: return "исчерпана квота на диске";
+    case EROFS: return "диск только для чтения";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    default: return "ошибка системы " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
 }
 
 }

@@ -53,4 +53,7 @@ std::string SummaryLine(const std::string& file, int errors, int warnings);
 // The reason, in Russian, why the file could not be read, for the reader's error code.
 std::string ReadFailureReason(const std::string& path, int code);
 
+// The reason, in Russian, why a file could not be written, for the system's errno value.
+std::string WriteFailureReason(int error);
+
 }

@@ -2,8 +2,9 @@
 // The clean copy of a question file: the same lines in Windows-1251 or UTF-8 from whatever the
 // teacher's editor saved, and the copy written to disk without ever harming another file.
 
-#include "checker/Checker.h"
+#include "checker/Report.h"
 #include "checker/Convert.h"
+#include "checker/Measure.h"
 #include "tests/QuestionFileFixtures.h"
 #include "tests/checker/FileBytes.h"
 
@@ -212,7 +213,7 @@ TEST_F(SafeWrite, TheInputALinkAndWhatIsNoFileAreRefusedEvenWhenReplacing)
         { "a link to nothing", Path("dangling.txt"), WriteStatus::OutputIsLink, "символическая ссылка" },
         { "a folder", Path("folder"), WriteStatus::OutputNotAFile, "не обычный файл" },
         { "a device", "/dev/null", WriteStatus::OutputNotAFile, "не обычный файл" },
-        { "a missing folder", Path("missing/copy.txt"), WriteStatus::Failed, "такой папки нет" },
+        { "a missing folder", Path("missing/copy.txt"), WriteStatus::Failed, "нет такой папки" },
         { "a file for a folder", Path("target.txt/copy.txt"), WriteStatus::Failed, "часть пути — не папка" },
     };
     ASSERT_EQ(symlink(Path("input.txt").c_str(), Path("link-to-input.txt").c_str()), 0);
@@ -255,8 +256,8 @@ TEST_F(SafeWrite, TheCopyWrittenReadsAsTheSameTestAsTheSample)
     folder.Write("sample.txt", tests::ToCp1251(tests::Convert(input, "KOI8-R", "UTF-8")));
     std::vector<checker::ShownQuestion> written;
     std::vector<checker::ShownQuestion> original;
-    ASSERT_EQ(checker::ReadShownQuestions("Zyx_vopr.txt", written), 0);
-    ASSERT_EQ(checker::ReadShownQuestions("sample.txt", original), 0);
+    ASSERT_EQ(checker::ReadShownQuestions(Path("Zyx_vopr.txt"), written), 0);
+    ASSERT_EQ(checker::ReadShownQuestions(Path("sample.txt"), original), 0);
     ASSERT_EQ(written.size(), original.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         EXPECT_EQ(written[i].text, original[i].text);

@@ -3,7 +3,7 @@
 // write and refuse, and the round trips from a question file through either format and back.
 
 #include "checker/Aiken.h"
-#include "checker/Checker.h"
+#include "checker/Measure.h"
 #include "checker/Convert.h"
 #include "checker/Gift.h"
 #include "checker/QuestionBlock.h"
