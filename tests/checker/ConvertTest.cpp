@@ -12,7 +12,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -234,14 +236,30 @@ TEST_F(SafeWrite, TheInputALinkAndWhatIsNoFileAreRefusedEvenWhenReplacing)
 
 TEST_F(SafeWrite, AFolderThatCannotBeWrittenIsAFailureAndLeavesNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into any folder";
     fs::create_directory(Path("locked"));
-    chmod(Path("locked").c_str(), 0555);
-    const checker::WriteOutcome outcome = checker::WriteFileSafely(Path("locked/copy.txt"), "copy", "", false);
-    EXPECT_EQ(outcome.status, WriteStatus::Failed);
-    EXPECT_EQ(outcome.error, EACCES);
-    EXPECT_NE(outcome.Reason("locked/copy.txt").find("нет прав на запись"), std::string::npos);
+    ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
+    // The superuser may write into any folder, so the write is made by a child that has become
+    // the user nobody (65534 on Debian) when the tests run as root; the scratch folder lets it in.
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(200);
+        const checker::WriteOutcome outcome = checker::WriteFileSafely(Path("locked/copy.txt"), "copy", "", false);
+        if (outcome.status != WriteStatus::Failed)
+            _exit(1);
+        if (outcome.error != EACCES)
+            _exit(2);
+        if (outcome.Reason("locked/copy.txt").find("нет прав на запись") == std::string::npos)
+            _exit(3);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not a failure, 2: not EACCES, 3: the reason does not say so, 200: "
+                                         "the child could not become nobody";
     EXPECT_TRUE(fs::is_empty(Path("locked")));
     chmod(Path("locked").c_str(), 0755);
 }
