@@ -25,7 +25,8 @@ std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics)
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic)
 {
-    std::string result = file + ":" + std::to_string(diagnostic.line) + ":";
+    // A diagnostic of the whole file has no line.
+    std::string result = file + ":" + (diagnostic.line > 0 ? std::to_string(diagnostic.line) + ":" : std::string());
     if (diagnostic.column > 0)
         result += std::to_string(diagnostic.column) + ":";
     result += diagnostic.severity == Severity::Error ? " ошибка: " : " предупреждение: ";

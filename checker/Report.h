@@ -29,7 +29,8 @@ Diagnostic DiagnosticAt(int line, Severity severity, std::string text, int colum
 // Every diagnostic, sorted by line; diagnostics of one line keep the order of the checks.
 std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics);
 
-// "ФАЙЛ:СТРОКА: ошибка: текст", or with the column "ФАЙЛ:СТРОКА:СТОЛБЕЦ: ...".
+// "ФАЙЛ:СТРОКА: ошибка: текст", or with the column "ФАЙЛ:СТРОКА:СТОЛБЕЦ: ...", or "ФАЙЛ: ошибка: текст"
+// for a diagnostic of the whole file (line 0).
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
 
 // The Russian word form for a count: one ("1 ошибка", "21 ошибка"), few ("2 ошибки",
