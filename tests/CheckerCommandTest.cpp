@@ -25,46 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A diagnostic line as the checker prints it.
-struct Printed {
-    std::string file;
-    int line = 0;
-    int column = 0;
-    std::string severity;
-    std::string text;
-};
-
-bool Parse(const std::string& text, Printed& printed)
-{
-    static const std::regex form(R"(^(.+?):([0-9]+):(?:([0-9]+):)? (ошибка|предупреждение): (.+)$)");
-    std::smatch match;
-    if (!std::regex_match(text, match, form))
-        return false;
-    printed.file = match[1];
-    printed.line = std::stoi(match[2]);
-    printed.column = match[3].matched ? std::stoi(match[3]) : 0;
-    printed.severity = match[4];
-    printed.text = match[5];
-    return true;
-}
-
-// The diagnostics of a run; every line but the last must be one, and the last must not.
-std::vector<Printed> Diagnostics(const CheckerRun& run)
-{
-    std::vector<Printed> result;
-    EXPECT_FALSE(run.outLines.empty()) << "no summary line";
-    for (std::size_t i = 0; i + 1 < run.outLines.size(); ++i) {
-        Printed printed;
-        EXPECT_TRUE(Parse(run.outLines[i], printed)) << "not a diagnostic: " << run.outLines[i];
-        result.push_back(printed);
-    }
-    if (!run.outLines.empty()) {
-        Printed printed;
-        EXPECT_FALSE(Parse(run.outLines.back(), printed)) << "no summary after the diagnostics";
-    }
-    return result;
-}
-
 class CheckerCommand : public testing::Test {
 protected:
     ScratchFolder folder;
@@ -189,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Sample, FaultTest, testing::ValuesIn(kFaults),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An empty line between two blocks shifts every later block: the question lines that follow
-// begin with "+" or "-" or have their options' markers in the wrong places.
+// begin with "+" or "-" or have their options' markers in the wrong places; --all shows it all.
 TEST_F(CheckerCommand, AnEmptyLineIsReportedFirstAndItsShiftAfterIt)
 {
     std::vector<std::string> lines = SampleLines();
     lines.insert(lines.begin() + 4, "");
     Write("shifted.txt", Cp1251File(lines));
-    const CheckerRun run = RunChecker({ "shifted.txt" }, folder.Path());
+    const CheckerRun run = RunChecker({ "--all", "shifted.txt" }, folder.Path());
     EXPECT_EQ(run.status, 1);
     const std::vector<Printed> diagnostics = Diagnostics(run);
     ASSERT_GE(diagnostics.size(), 2u) << run.out;
@@ -430,7 +390,7 @@ TEST_F(CheckerCommand, HelpAndVersion)
 {
     const CheckerRun help = RunChecker({ "--help" }, folder.Path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Использование: pascal-loops-check [--preview ПАПКА] [ФАЙЛ]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Использование: pascal-loops-check [--all] [--preview ПАПКА] [ФАЙЛ]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos);
     const CheckerRun version = RunChecker({ "--version" }, folder.Path());
     EXPECT_EQ(version.status, 0);

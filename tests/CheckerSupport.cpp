@@ -3,6 +3,8 @@
 
 #include "tests/QuestionFileFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <grp.h>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +122,37 @@ std::string Cp1251File(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return ToCp1251(text);
+}
+
+bool Parse(const std::string& text, Printed& printed)
+{
+    static const std::regex form(R"(^(.+?):([0-9]+):(?:([0-9]+):)? (ошибка|предупреждение): (.+)$)");
+    std::smatch match;
+    if (!std::regex_match(text, match, form))
+        return false;
+    printed.file = match[1];
+    printed.line = std::stoi(match[2]);
+    printed.column = match[3].matched ? std::stoi(match[3]) : 0;
+    printed.severity = match[4];
+    printed.text = match[5];
+    return true;
+}
+
+// The diagnostics of a run; every line but the last must be one, and the last must not.
+std::vector<Printed> Diagnostics(const CheckerRun& run)
+{
+    std::vector<Printed> result;
+    EXPECT_FALSE(run.outLines.empty()) << "no summary line";
+    for (std::size_t i = 0; i + 1 < run.outLines.size(); ++i) {
+        Printed printed;
+        EXPECT_TRUE(Parse(run.outLines[i], printed)) << "not a diagnostic: " << run.outLines[i];
+        result.push_back(printed);
+    }
+    if (!run.outLines.empty()) {
+        Printed printed;
+        EXPECT_FALSE(Parse(run.outLines.back(), printed)) << "no summary after the diagnostics";
+    }
+    return result;
 }
 
 }

@@ -14,6 +14,21 @@ struct CheckerRun {
     std::vector<std::string> outLines;
 };
 
+// A diagnostic line as the checker prints it.
+struct Printed {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string severity;
+    std::string text;
+};
+
+// Reads a printed diagnostic; false for a line that is none.
+bool Parse(const std::string& text, Printed& printed);
+
+// The diagnostics of a run; every line but the last must be one, and the last must not.
+std::vector<Printed> Diagnostics(const CheckerRun& run);
+
 // Runs build/pascal-loops-check with the arguments in `folder`, without a display, and waits
 // at most a minute for it; a checker that takes longer is killed and reported as status -1.
 // With asNobody, a test run by the superuser runs the checker as the user nobody, for whom file
