@@ -459,7 +459,9 @@ std::vector<Diagnostic> CheckEncoding(const FileEncoding& found)
                   "не как текст, так что ученик увидит вместо вопросов непонятные знаки. "
                 + kSaveAdvice));
     }
-    if (found.firstCrOnlyLine > 0) {
+    // Only the lines of the test matter to the pupil; what lies after them is reported as text
+    // the test never reads.
+    if (found.firstCrOnlyLine > 0 && found.firstCrOnlyLine <= kTestLines) {
         std::string text = found.crOnlyThroughout
             ? std::string("строки файла разделены одним символом CR (так сохраняли файлы старые редакторы Mac): программа "
                           "не видит в нём конца строки и прочтёт весь файл как одну строку")
@@ -472,6 +474,8 @@ std::vector<Diagnostic> CheckEncoding(const FileEncoding& found)
         out.push_back(DiagnosticAt(found.firstCrOnlyLine, Severity::Error, std::move(text)));
     }
     for (const EncodingRun& run : found.misread) {
+        if (run.firstLine > kTestLines)
+            break;
         const int more = run.lastLine - run.firstLine;
         const bool whole = found.misread.size() == 1 && run.firstLine <= 1
             && std::all_of(found.lines.begin(), found.lines.end(), [](TextEncoding e) {
@@ -482,8 +486,8 @@ std::vector<Diagnostic> CheckEncoding(const FileEncoding& found)
                                  : "русский текст строк " + std::to_string(run.firstLine) + "–" + std::to_string(run.lastLine);
         out.push_back(DiagnosticAt(run.firstLine, Severity::Error,
             where + " сохранён в кодировке " + EncodingName(run.encoding)
-                + ", а программа читает его как Windows-1251, и ученик увидит вместо русских букв другие: «"
-                + run.seen + "» вместо «" + run.meant + "». " + kSaveAdvice));
+                + ", а программа читает его как Windows-1251, и ученик увидит вместо русских букв другие: "
+                + Quoted(run.seen) + " вместо " + Quoted(run.meant) + ". " + kSaveAdvice));
     }
     return out;
 }
