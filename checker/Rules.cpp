@@ -537,8 +537,12 @@ std::vector<Diagnostic> CheckFileName(const std::string& path)
     return { DiagnosticAt(1, Severity::Warning, std::move(text)) };
 }
 
-std::string NearQuestionFileIn(const std::string& folder)
+std::string NearQuestionFileFor(const std::string& path)
 {
+    const std::string name = BaseName(path);
+    if (name != kQuestionFileName)
+        return {};
+    const std::string folder = path.substr(0, path.size() - name.size());
     std::vector<std::string> names;
     if (DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = ::readdir(directory)) {

@@ -74,7 +74,8 @@ bool IsNearQuestionFileName(const std::string& name);
 // The warning for a file whose name is near the question file's; none for another name.
 std::vector<Diagnostic> CheckFileName(const std::string& path);
 
-// A file in the folder whose name is near the question file's, or an empty text when there is none.
-std::string NearQuestionFileIn(const std::string& folder);
+// For a path that names the question file, a file beside it whose name is near the question
+// file's; an empty text for another path or when there is none.
+std::string NearQuestionFileFor(const std::string& path);
 
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -120,20 +121,12 @@ struct Options {
     std::string file;
 };
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // The format named on the command line, or None for a name that is none.
 Format FormatNamed(const std::string& name)
 {
-    const std::string lower = AsciiLower(name);
-    return lower == "gift" ? Format::Gift : lower == "aiken" ? Format::Aiken : Format::None;
+    return ::strcasecmp(name.c_str(), "gift") == 0 ? Format::Gift
+        : ::strcasecmp(name.c_str(), "aiken") == 0 ? Format::Aiken
+                                                    : Format::None;
 }
 
 const char* FormatName(Format format)
@@ -161,13 +154,28 @@ bool IsOption(const std::string& argument, const std::string& name)
     return argument == name || argument.starts_with(name + "=");
 }
 
+// Reads the value of an option that may be given once; returns what is wrong, or an empty text.
+std::string TakeValue(int argc, char** argv, int& i, const std::string& name, bool& given, std::string& value,
+    const std::string& wanted)
+{
+    if (given)
+        return "параметр " + name + " задан дважды";
+    given = true;
+    if (!OptionValue(argc, argv, i, name, value))
+        return "после " + name + " нужно указать " + wanted;
+    return {};
+}
+
 // Reads the command line; returns an empty text or what is wrong with it.
 std::string ParseOptions(int argc, char** argv, Options& options)
 {
     bool optionsEnd = false;
+    bool fromGiven = false;
+    bool exportGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string value;
+        std::string wrong;
         if (!optionsEnd && argument == "--") {
             optionsEnd = true;
         } else if (!optionsEnd && (argument == "--help" || argument == "-h")) {
@@ -179,42 +187,30 @@ std::string ParseOptions(int argc, char** argv, Options& options)
         } else if (!optionsEnd && argument == "--force") {
             options.force = true;
         } else if (!optionsEnd && IsOption(argument, "--preview")) {
-            if (options.preview)
-                return "параметр --preview задан дважды";
-            options.preview = true;
-            if (!OptionValue(argc, argv, i, "--preview", options.previewFolder))
-                return "после --preview нужно указать папку для картинок";
+            wrong = TakeValue(argc, argv, i, "--preview", options.preview, options.previewFolder, "папку для картинок");
         } else if (!optionsEnd && IsOption(argument, "--convert")) {
-            if (options.convert)
-                return "параметр --convert задан дважды";
-            options.convert = true;
-            if (!OptionValue(argc, argv, i, "--convert", options.convertOutput))
-                return "после --convert нужно указать файл для чистой копии";
+            wrong = TakeValue(argc, argv, i, "--convert", options.convert, options.convertOutput, "файл для чистой копии");
         } else if (!optionsEnd && IsOption(argument, "--encoding")) {
-            if (options.haveEncoding)
-                return "параметр --encoding задан дважды";
-            options.haveEncoding = true;
-            if (!OptionValue(argc, argv, i, "--encoding", value))
-                return "после --encoding нужно указать кодировку: utf-8 или windows-1251";
-            const std::string lower = AsciiLower(value);
-            if (lower != "utf-8" && lower != "windows-1251")
-                return "неизвестная кодировка «" + value + "»: копию можно записать в utf-8 или windows-1251";
-            options.utf8Output = lower == "utf-8";
+            wrong = TakeValue(argc, argv, i, "--encoding", options.haveEncoding, value,
+                "кодировку: utf-8 или windows-1251");
+            options.utf8Output = ::strcasecmp(value.c_str(), "utf-8") == 0;
+            if (wrong.empty() && !options.utf8Output && ::strcasecmp(value.c_str(), "windows-1251") != 0)
+                wrong = "неизвестная кодировка «" + value + "»: копию можно записать в utf-8 или windows-1251";
         } else if (!optionsEnd && IsOption(argument, "--from")) {
-            if (options.from != Format::None)
-                return "параметр --from задан дважды";
-            if (!OptionValue(argc, argv, i, "--from", value) || FormatNamed(value) == Format::None)
-                return "после --from нужно указать формат: gift или aiken";
+            wrong = TakeValue(argc, argv, i, "--from", fromGiven, value, "формат: gift или aiken");
             options.from = FormatNamed(value);
+            if (wrong.empty() && options.from == Format::None)
+                wrong = "после --from нужно указать формат: gift или aiken";
         } else if (!optionsEnd && IsOption(argument, "--export")) {
-            if (options.exportFormat != Format::None)
-                return "параметр --export задан дважды";
-            if (!OptionValue(argc, argv, i, "--export", value) || FormatNamed(value) == Format::None)
-                return "после --export нужно указать формат, gift или aiken, и файл: --export gift ВЫХОД";
+            wrong = TakeValue(argc, argv, i, "--export", exportGiven, value,
+                "формат, gift или aiken, и файл: --export gift ВЫХОД");
             options.exportFormat = FormatNamed(value);
-            if (i + 1 >= argc || std::string(argv[i + 1]).empty())
-                return "после --export " + value + " нужно указать файл, в который записать вопросы";
-            options.exportOutput = argv[++i];
+            if (wrong.empty() && options.exportFormat == Format::None)
+                wrong = "после --export нужно указать формат, gift или aiken, и файл: --export gift ВЫХОД";
+            else if (wrong.empty() && (i + 1 >= argc || std::string(argv[i + 1]).empty()))
+                wrong = "после --export " + value + " нужно указать файл, в который записать вопросы";
+            else if (wrong.empty())
+                options.exportOutput = argv[++i];
         } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
             return "неизвестный параметр «" + argument + "»";
         } else {
@@ -226,6 +222,8 @@ std::string ParseOptions(int argc, char** argv, Options& options)
             options.haveFile = true;
             options.file = argument;
         }
+        if (!wrong.empty())
+            return wrong;
     }
     // Options that belong to one task only.
     if (options.convert && options.exportFormat != Format::None)
@@ -259,15 +257,9 @@ std::string ReadFailure(const std::string& file, int code)
 {
     std::string reason = checker::ReadFailureReason(file, code);
     if (code == platform::kFileNotFound) {
-        const std::size_t slash = file.find_last_of('/');
-        const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-        const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
-        if (name == checker::kQuestionFileName) {
-            const std::string near = checker::NearQuestionFileIn(folder);
-            if (!near.empty())
-                reason += "; в папке есть файл «" + near + "»: если это он, переименуйте его в «"
-                    + checker::kQuestionFileName + "» (программа читает имя в точности так)";
-        }
+        if (const std::string near = checker::NearQuestionFileFor(file); !near.empty())
+            reason += "; в папке есть файл «" + near + "»: если это он, переименуйте его в «"
+                + checker::kQuestionFileName + "» (программа читает имя в точности так)";
     }
     return reason;
 }
