@@ -83,17 +83,32 @@ std::string CutAfter(const std::string& text, std::size_t shown)
     return "«" + std::string(from > 0 ? "…" : "") + platform::Utf8FromCodePoints(tail) + "»";
 }
 
+namespace {
+
+// "Итого: 2 ошибки, 1 предупреждение."
+std::string Totals(int errors, int warnings)
+{
+    return "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
+        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+}
+
+}
+
 std::string SummaryLine(const std::string& file, int errors, int warnings)
 {
     if (errors == 0 && warnings == 0)
         return "Файл " + file + " готов к тесту: ошибок и предупреждений нет.";
-    std::string line = "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
-        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+    std::string line = Totals(errors, warnings);
     if (errors > 0)
         line += " Исправьте ошибки, иначе тест пройдёт неправильно.";
     else
         line += " Тест пройдёт, но проверьте предупреждения.";
     return line;
+}
+
+std::string NotWrittenLine(const std::string& file, int errors, int warnings)
+{
+    return Totals(errors, warnings) + " Файл " + file + " не записан.";
 }
 
 std::string ReadFailureReason(const std::string& path, int code)

@@ -50,6 +50,8 @@ std::string CutAfter(const std::string& text, std::size_t shown);
 
 // The line after the diagnostics.
 std::string SummaryLine(const std::string& file, int errors, int warnings);
+// The line after the diagnostics of a file that errors kept from being written.
+std::string NotWrittenLine(const std::string& file, int errors, int warnings);
 
 // The reason, in Russian, why the file could not be read, for the reader's error code.
 std::string ReadFailureReason(const std::string& path, int code);

@@ -264,6 +264,17 @@ std::string ReadFailure(const std::string& file, int code)
     return reason;
 }
 
+// Reads the file's lines as the program reads them and its bytes; gives 0 or the status for a
+// file that cannot be read, which it reports.
+int ReadInput(const std::string& file, checker::FileLines& lines, std::string& bytes)
+{
+    if (const int code = checker::ReadFileLines(file, lines))
+        return Failure(file, ReadFailure(file, code));
+    if (!ReadBytes(file, bytes))
+        return Failure(file, "не удалось прочитать файл");
+    return 0;
+}
+
 // Counts and prints the diagnostics of `file`.
 void PrintDiagnostics(const std::string& file, const std::vector<checker::Diagnostic>& diagnostics, int& errors, int& warnings)
 {
@@ -283,11 +294,9 @@ int Check(char* program, const std::string& file, const Options& options)
     }
 
     checker::FileLines lines;
-    if (const int code = checker::ReadFileLines(file, lines))
-        return Failure(file, ReadFailure(file, code));
     std::string bytes;
-    if (!ReadBytes(file, bytes))
-        return Failure(file, "не удалось прочитать файл");
+    if (const int status = ReadInput(file, lines, bytes))
+        return status;
     const checker::FileEncoding found = checker::RecogniseEncoding(bytes);
     checker::MarkMisreadLines(lines, found);
 
@@ -335,9 +344,7 @@ int Check(char* program, const std::string& file, const Options& options)
 // The line after the diagnostics of a file that was not written because of its errors.
 int NotWritten(const std::string& output, int errors, int warnings)
 {
-    Print(stdout, "Итого: " + checker::CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
-            + checker::CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ". Файл " + output
-            + " не записан.");
+    Print(stdout, checker::NotWrittenLine(output, errors, warnings));
     return kErrors;
 }
 
@@ -357,11 +364,9 @@ int Write(const std::string& output, const std::string& bytes, const std::string
 int Convert(char* program, const std::string& file, const Options& options)
 {
     checker::FileLines lines;
-    if (const int code = checker::ReadFileLines(file, lines))
-        return Failure(file, ReadFailure(file, code));
     std::string bytes;
-    if (!ReadBytes(file, bytes))
-        return Failure(file, "не удалось прочитать файл");
+    if (const int status = ReadInput(file, lines, bytes))
+        return status;
     const checker::OutputEncoding encoding
         = options.utf8Output ? checker::OutputEncoding::Utf8 : checker::OutputEncoding::Windows1251;
 
