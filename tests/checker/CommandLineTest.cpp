@@ -3,6 +3,7 @@
 // misreads, the rules of a teacher's first file, the clean copy, GIFT and Aiken both ways, and
 // the command line that asks for them.
 
+#include "checker/Rules.h"
 #include "tests/CheckerSupport.h"
 #include "tests/QuestionFileFixtures.h"
 #include "tests/checker/FileBytes.h"
@@ -237,6 +238,28 @@ TEST_F(CheckerFiles, ANameNearZyxVoprIsAWarningAndIsNamedWhenZyxVoprIsMissing)
     // Other names are no one's business.
     WriteSample("мой тест.txt");
     EXPECT_EQ(Run({ "мой тест.txt" }).outLines.size(), 1u);
+}
+
+TEST(QuestionFileName, OnlyACaseOrADoubledExtensionIsNear)
+{
+    const struct {
+        const char* name;
+        bool near;
+    } cases[] = {
+        { "Zyx_vopr.txt", false },
+        { "zyx_vopr.txt", true },
+        { "ZYX_VOPR.TXT", true },
+        { "Zyx_Vopr.txt", true },
+        { "Zyx_vopr.txt.txt", true },
+        { "zyx_vopr.TXT.txt", true },
+        { "Zyx_vopr.txt.txt.txt", false },
+        { "Zyx_vopr.txt.bak", false },
+        { "Zyx_vopr", false },
+        { "Zyx_vopr2.txt", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checker::IsNearQuestionFileName(c.name), c.near) << c.name;
 }
 
 // ---------------------------------------------------------------------------------------------
