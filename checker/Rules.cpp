@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Rules.h"
 
+#include "checker/QuestionBlock.h"
+
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
@@ -37,15 +39,6 @@ std::string_view AfterMarker(std::string_view text)
 bool IsBlank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // The dashes Word puts where "-" was typed.
@@ -201,7 +194,7 @@ void CheckBlock(const FileLines& file, int question, std::vector<Diagnostic>& ou
         const std::string& line = file.lines[first + option].text;
         if (!line.empty() && line[0] == '+')
             plusOptions.push_back(option);
-        texts[option - 1] = Trimmed(AfterMarker(line));
+        texts[option - 1] = TrimBlanks(std::string(AfterMarker(line)));
     }
     const std::string number = std::to_string(question);
     if (plusOptions.empty()) {
