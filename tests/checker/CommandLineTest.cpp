@@ -343,7 +343,10 @@ TEST_F(CheckerFiles, WhatAMoodleFileLacksIsReportedAndNothingIsWritten)
     folder.Write("short.gift", "// two questions only\n::Q1:: Один? {=да ~нет ~может}\n\nДва? {=a ~b ~c}\n");
     const CheckerRun gift = Run({ "--convert", "out.txt", "--from=gift", "short.gift" });
     EXPECT_EQ(gift.status, 1);
-    EXPECT_TRUE(Holds(gift.out, "не хватает 13 вопросов")) << gift.out;
+    EXPECT_TRUE(Holds(gift.out, "short.gift:2: предупреждение: название вопроса «Q1» не переносится")) << gift.out;
+    // The shortage is the whole file's, without a line.
+    EXPECT_TRUE(Holds(gift.out, "short.gift: ошибка: для теста нужно 15 вопросов, а годных 2: не хватает 13 вопросов"))
+        << gift.out;
     EXPECT_TRUE(Holds(gift.out, "out.txt не записан")) << gift.out;
     EXPECT_FALSE(fs::exists(Path("out.txt")));
 
