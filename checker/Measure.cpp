@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Measure.h"
 
+#include "checker/QuestionBlock.h"
+
 #include "platform/Utf8.h"
 #include "src/Unit2.h"
+
+#include <algorithm>
 
 namespace checker {
 
@@ -59,7 +63,7 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
             out.push_back(DiagnosticAt(questionLine, Severity::Warning,
                 "текст вопроса " + number + " не помещается в поле вопроса: видно только " + std::to_string(shown)
                     + " из " + CountOf(static_cast<long long>(total), "символа", "символов", "символов")
-                    + ", студент увидит вопрос до " + CutAfter(question.text, shown)
+                    + ", ученик увидит вопрос до " + CutAfter(question.text, shown)
                     + " и не увидит его конец. Сократите вопрос"));
         }
         const std::array<platform::TRadioButton*, 3> buttons = form.OptionButtons();
@@ -77,10 +81,75 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
                 "вариант " + std::to_string(option) + " вопроса " + number
                     + " шире своей кнопки выбора: видно только " + std::to_string(shown) + " из "
                     + CountOf(static_cast<long long>(total), "символа", "символов", "символов")
-                    + ", студент увидит вариант до " + CutAfter(text, shown) + ". Сократите вариант"));
+                    + ", ученик увидит вариант до " + CutAfter(text, shown) + ". Сократите вариант"));
         }
     }
     return out;
+}
+
+std::vector<ShownQuestion> ShownQuestionsOf(const FileLines& file)
+{
+    std::vector<std::string> texts;
+    for (const FileLine& line : file.lines)
+        texts.push_back(line.text);
+    std::vector<ShownQuestion> questions;
+    for (const QuestionBlock& block : BlocksOfTest(texts))
+        questions.push_back({ block.text, block.options, block.right });
+    return questions;
+}
+
+namespace {
+
+bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
+{
+    return a.line == b.line && a.column == b.column && a.severity == b.severity && a.text == b.text;
+}
+
+}
+
+std::vector<Diagnostic> CheckFile(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions, bool all)
+{
+    std::vector<Diagnostic> diagnostics = CheckLines(file);
+    for (Diagnostic& diagnostic : CheckFit(form, file, questions))
+        diagnostics.push_back(std::move(diagnostic));
+    diagnostics = Sorted(std::move(diagnostics));
+    const int blank = all ? -1 : FirstShiftingBlankLine(file);
+    if (blank < 0)
+        return diagnostics;
+
+    // The file as it reads without the blank line, its diagnostics numbered as the lines of this
+    // file: every line after the blank one is one further down here.
+    const FileLines mended = WithoutLine(file, static_cast<std::size_t>(blank));
+    std::vector<Diagnostic> rest = CheckFile(form, mended, ShownQuestionsOf(mended), false);
+    for (Diagnostic& diagnostic : rest) {
+        if (diagnostic.line > blank)
+            diagnostic.line += 1;
+    }
+    if (rest.size() + 1 >= diagnostics.size())
+        return diagnostics;
+
+    // The blank line's own diagnostic is the first of its line; what else this file has that the
+    // mended one has not follows only from the shift.
+    const auto cause = std::find_if(diagnostics.begin(), diagnostics.end(),
+        [&](const Diagnostic& diagnostic) { return diagnostic.line == blank + 1; });
+    if (cause == diagnostics.end())
+        return diagnostics;
+    std::vector<bool> matched(rest.size(), false);
+    int hidden = 0;
+    for (auto it = diagnostics.begin(); it != diagnostics.end(); ++it) {
+        if (it == cause)
+            continue;
+        bool found = false;
+        for (std::size_t i = 0; i < rest.size() && !found; ++i) {
+            if (!matched[i] && SameDiagnostic(*it, rest[i]))
+                matched[i] = found = true;
+        }
+        hidden += found ? 0 : 1;
+    }
+    std::vector<Diagnostic> result = { *cause, ShiftDiagnostic(static_cast<std::size_t>(blank), hidden) };
+    for (Diagnostic& diagnostic : rest)
+        result.push_back(std::move(diagnostic));
+    return Sorted(std::move(result));
 }
 
 }

@@ -35,4 +35,15 @@ void ShowOnTestPage(TForm2& form, const ShownQuestion& question, int number);
 // judged.
 std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions);
 
+// The questions as the test reads them from the lines of a file: the first character of each line
+// dropped, the last option marked "+" the right one.
+std::vector<ShownQuestion> ShownQuestionsOf(const FileLines& file);
+
+// Every diagnostic of the lines, the rules' and the measure's, sorted by line. A blank line that
+// has been added by mistake shifts every block after it, and most of what follows from it is only
+// the shift: unless `all` is asked for, such a line is reported with one more line for the shift,
+// and then the file is checked as it reads once the blank line is deleted. A blank line is taken
+// for an added one only when deleting it leaves fewer diagnostics than it takes away.
+std::vector<Diagnostic> CheckFile(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions, bool all);
+
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Preview.h"
 
+#include "checker/Report.h"
+
 #include "src/Unit2.h"
 
 #include <cerrno>
@@ -15,25 +17,10 @@ namespace checker {
 
 namespace {
 
+// A picture's place taken by a folder is said in the picture's own words.
 std::string SystemReason(int error)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "нет прав на запись";
-    case ENOENT:
-        return "нет такой папки";
-    case ENOTDIR:
-        return "часть пути не папка";
-    case ENOSPC:
-        return "на диске нет места";
-    case EROFS:
-        return "диск только для чтения";
-    case EISDIR:
-        return "на месте картинки лежит папка";
-    default:
-        return "ошибка системы " + std::to_string(error);
-    }
+    return error == EISDIR ? "на месте картинки лежит папка" : WriteFailureReason(error);
 }
 
 // Writes all bytes to a new file `name` in the folder open as `folderFd`.

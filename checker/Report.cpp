@@ -5,6 +5,8 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace checker {
@@ -23,7 +25,8 @@ std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics)
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic)
 {
-    std::string result = file + ":" + std::to_string(diagnostic.line) + ":";
+    // A diagnostic of the whole file has no line.
+    std::string result = file + ":" + (diagnostic.line > 0 ? std::to_string(diagnostic.line) + ":" : std::string());
     if (diagnostic.column > 0)
         result += std::to_string(diagnostic.column) + ":";
     result += diagnostic.severity == Severity::Error ? " ошибка: " : " предупреждение: ";
@@ -80,17 +83,32 @@ std::string CutAfter(const std::string& text, std::size_t shown)
     return "«" + std::string(from > 0 ? "…" : "") + platform::Utf8FromCodePoints(tail) + "»";
 }
 
+namespace {
+
+// "Итого: 2 ошибки, 1 предупреждение."
+std::string Totals(int errors, int warnings)
+{
+    return "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
+        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+}
+
+}
+
 std::string SummaryLine(const std::string& file, int errors, int warnings)
 {
     if (errors == 0 && warnings == 0)
         return "Файл " + file + " готов к тесту: ошибок и предупреждений нет.";
-    std::string line = "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
-        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+    std::string line = Totals(errors, warnings);
     if (errors > 0)
         line += " Исправьте ошибки, иначе тест пройдёт неправильно.";
     else
         line += " Тест пройдёт, но проверьте предупреждения.";
     return line;
+}
+
+std::string NotWrittenLine(const std::string& file, int errors, int warnings)
+{
+    return Totals(errors, warnings) + " Файл " + file + " не записан.";
 }
 
 std::string ReadFailureReason(const std::string& path, int code)
@@ -105,6 +123,21 @@ std::string ReadFailureReason(const std::string& path, int code)
             return "это не обычный файл";
     }
     return platform::InOutErrorReason(code);
+}
+
+std::string WriteFailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "нет прав на запись";
+    case ENOENT: return "нет такой папки";
+    case ENOTDIR: return "часть пути — не папка";
+    case ENOSPC: return "на диске нет места";
+    case EDQUOT: return "исчерпана квота на диске";
+    case EROFS: return "диск только для чтения";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    default: return "ошибка системы " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
 }
 
 }

@@ -29,7 +29,8 @@ Diagnostic DiagnosticAt(int line, Severity severity, std::string text, int colum
 // Every diagnostic, sorted by line; diagnostics of one line keep the order of the checks.
 std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics);
 
-// "ФАЙЛ:СТРОКА: ошибка: текст", or with the column "ФАЙЛ:СТРОКА:СТОЛБЕЦ: ...".
+// "ФАЙЛ:СТРОКА: ошибка: текст", or with the column "ФАЙЛ:СТРОКА:СТОЛБЕЦ: ...", or "ФАЙЛ: ошибка: текст"
+// for a diagnostic of the whole file (line 0).
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
 
 // The Russian word form for a count: one ("1 ошибка", "21 ошибка"), few ("2 ошибки",
@@ -49,8 +50,13 @@ std::string CutAfter(const std::string& text, std::size_t shown);
 
 // The line after the diagnostics.
 std::string SummaryLine(const std::string& file, int errors, int warnings);
+// The line after the diagnostics of a file that errors kept from being written.
+std::string NotWrittenLine(const std::string& file, int errors, int warnings);
 
 // The reason, in Russian, why the file could not be read, for the reader's error code.
 std::string ReadFailureReason(const std::string& path, int code);
+
+// The reason, in Russian, why a file could not be written, for the system's errno value.
+std::string WriteFailureReason(int error);
 
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the teacher's checker as a question file: its reading of the lines
 // and of the fifteen questions, the checks of the lines and the measures of the course window's
-// controls. Nothing may crash, the file must read, and every diagnostic must name a line from 1
+// controls, with the recognition of its encoding and line ends, and the report with and without
+// what follows only from an added blank line. Nothing may crash, the file must read, and every diagnostic must name a line from 1
 // to 61 and be one line of valid UTF-8 text.
 
+#include "checker/EncodingDetection.h"
 #include "checker/Measure.h"
 #include "checker/Report.h"
 #include "checker/Rules.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -65,9 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     std::vector<checker::ShownQuestion> questions;
     if (checker::ReadShownQuestions("questions.txt", questions) != 0 || questions.size() != 15)
         std::abort();
-    std::vector<checker::Diagnostic> diagnostics = checker::CheckLines(lines);
-    for (checker::Diagnostic& diagnostic : checker::CheckFit(*Form2, lines, questions))
+    const checker::FileEncoding found
+        = checker::RecogniseEncoding(std::string_view(reinterpret_cast<const char*>(data), size));
+    checker::MarkMisreadLines(lines, found);
+    std::vector<checker::Diagnostic> diagnostics = checker::CheckEncoding(found);
+    for (checker::Diagnostic& diagnostic : checker::CheckFile(*Form2, lines, questions, true))
         diagnostics.push_back(std::move(diagnostic));
+    // The report without what follows only from an added blank line says no more than all of it,
+    // and no less than that there is an error.
+    const std::vector<checker::Diagnostic> shortReport = checker::CheckFile(*Form2, lines, questions, false);
+    if (shortReport.size() > diagnostics.size())
+        std::abort();
+    for (const checker::Diagnostic& diagnostic : shortReport)
+        CheckText(checker::FormatDiagnostic("questions.txt", diagnostic));
     int errors = 0;
     int warnings = 0;
     for (const checker::Diagnostic& diagnostic : checker::Sorted(diagnostics)) {

@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build make pkg-config libgtest-dev libbenchmark-dev
   # Qt 6 Widgets and Test with the offscreen and X11 platform plugins, and libjpeg-turbo.
   qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev qt6-translations-l10n
+  # ICU, whose charset detector the checker's recognition of encodings is measured against.
+  libicu-dev
   # Metric-compatible fonts for the fonts the windows name, and a fallback family.
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the end-to-end test and the screenshots, and the X libraries its probe uses.

@@ -37,13 +37,13 @@ protected:
 };
 
 // An empty line between two blocks shifts every later block: the question lines that follow
-// begin with "+" or "-" or have their options' markers in the wrong places.
+// begin with "+" or "-" or have their options' markers in the wrong places; --all shows it all.
 TEST_F(CheckerCommand, AnEmptyLineIsReportedFirstAndItsShiftAfterIt)
 {
     std::vector<std::string> lines = SampleLines();
     lines.insert(lines.begin() + 4, "");
     Write("shifted.txt", Cp1251File(lines));
-    const CheckerRun run = RunChecker({ "shifted.txt" }, folder.Path());
+    const CheckerRun run = RunChecker({ "--all", "shifted.txt" }, folder.Path());
     EXPECT_EQ(run.status, 1);
     const std::vector<Printed> diagnostics = Diagnostics(run);
     ASSERT_GE(diagnostics.size(), 2u) << run.out;
@@ -278,7 +278,7 @@ TEST_F(CheckerCommand, HelpAndVersion)
 {
     const CheckerRun help = RunChecker({ "--help" }, folder.Path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Использование: pascal-loops-check [--preview ПАПКА] [ФАЙЛ]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Использование: pascal-loops-check [--all] [--preview ПАПКА] [ФАЙЛ]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos);
     const CheckerRun version = RunChecker({ "--version" }, folder.Path());
     EXPECT_EQ(version.status, 0);
