@@ -34,6 +34,8 @@ packages=(
   # The X and Wayland client libraries' headers and Qt's native interface to its window systems,
   # through which a window without a caption gets an empty title.
   libxcb1-dev libwayland-dev qt6-base-private-dev
+  # The class journal's CSV, read back by the real spreadsheet, headless.
+  libreoffice-calc-nogui
 )
 
 missing=()
