@@ -3,7 +3,6 @@
 // «Результаты» and shows the teacher who took the test, what they got, how each question fared,
 // and which files are not sound.
 
-#include "platform/TextFile.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
 #include "results/Journal.h"
@@ -142,6 +141,51 @@ std::string ParseOptions(int argc, char** argv, Options& options)
     return {};
 }
 
+std::string SystemFailure(int error);
+
+// Why the question file could not be read, from the reader's input/output error code.
+std::string QuestionFileFailure(int code)
+{
+    switch (code) {
+    case 2:
+        return "файла нет";
+    case 3:
+        return "нет такой папки, или в пути не папка";
+    case 4:
+        return "открыто слишком много файлов";
+    case 5:
+        return "нет доступа, или это не обычный файл";
+    case 32:
+        return "файл заблокирован другой программой";
+    default:
+        return SystemFailure(code);
+    }
+}
+
+// Why the folder or the CSV file failed, from an errno value.
+std::string SystemFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "нет такой папки или файла";
+    case EACCES:
+    case EPERM:
+        return "нет прав";
+    case ENOTDIR:
+        return "это не папка";
+    case EISDIR:
+        return "это папка";
+    case ENOSPC:
+        return "на диске нет места";
+    case EROFS:
+        return "диск только для чтения";
+    default: {
+        const char* name = ::strerrorname_np(error);
+        return "ошибка ввода-вывода " + std::to_string(error) + (name ? std::string(" (") + name + ")" : std::string());
+    }
+    }
+}
+
 // Writes the whole text into the file, which is created or replaced. Returns 0 or the errno value.
 int WriteFile(const std::string& name, const std::string& text)
 {
@@ -169,14 +213,14 @@ int Run(const Options& options)
 {
     results::QuestionKey key;
     if (const int code = results::ReadQuestionKey(options.questions, key))
-        return CannotRead(options.questions, "файл вопросов не прочитан: " + platform::InOutErrorMessage(code));
+        return CannotRead(options.questions, "файл вопросов не прочитан: " + QuestionFileFailure(code));
     const results::Journal journal = results::ReadJournal(options.folder, key);
     if (journal.error)
-        return CannotRead(options.folder, std::string("папка не прочитана: ") + std::strerror(journal.error));
+        return CannotRead(options.folder, "папка не прочитана: " + SystemFailure(journal.error));
 
     if (options.haveCsv) {
         if (const int error = WriteFile(options.csv, results::CsvText(journal)))
-            return CannotRead(options.csv, std::string("CSV не записан: ") + std::strerror(error));
+            return CannotRead(options.csv, "CSV не записан: " + SystemFailure(error));
     }
     Print(stdout, options.all ? results::TestTable(journal) : results::StudentTable(journal));
     Print(stdout, "\n");
