@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -315,14 +316,20 @@ struct DropBoxWrite::State {
 DropBoxWrite::DropBoxWrite(std::string folder, std::string content, std::string computer, std::time_t moment)
     : m_state(std::make_shared<State>())
 {
-    std::thread([state = m_state, folder = std::move(folder), content = std::move(content),
-                    computer = std::move(computer), moment] {
-        DropBoxResult result = Write(folder, content, computer, moment, &state->phase);
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->result = std::move(result);
-        state->done = true;
-        state->ended.notify_all();
-    }).detach();
+    try {
+        std::thread([state = m_state, folder = std::move(folder), content = std::move(content),
+                        computer = std::move(computer), moment] {
+            DropBoxResult result = Write(folder, content, computer, moment, &state->phase);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->result = std::move(result);
+            state->done = true;
+            state->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& error) {
+        // No thread could be started: nothing was written, and the caller is told so.
+        m_state->result = Failure(DropBoxStep::Create, error.code().value());
+        m_state->done = true;
+    }
 }
 
 DropBoxWrite::~DropBoxWrite()
@@ -392,13 +399,17 @@ FolderCheck CheckDropBoxFolderWithin(const std::string& folder, std::string_view
         FolderCheck check;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, folder, computer = std::string(computer)] {
-        FolderCheck check = CheckDropBoxFolder(folder, computer);
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->check = std::move(check);
-        shared->done = true;
-        shared->ended.notify_all();
-    }).detach();
+    try {
+        std::thread([shared, folder, computer = std::string(computer)] {
+            FolderCheck check = CheckDropBoxFolder(folder, computer);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->check = std::move(check);
+            shared->done = true;
+            shared->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& error) {
+        return FolderFailure(folder, error.code().value());
+    }
     std::unique_lock<std::mutex> lock(shared->mutex);
     if (shared->ended.wait_for(lock, limit, [&] { return shared->done; }))
         return shared->check;

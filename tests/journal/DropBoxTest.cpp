@@ -146,6 +146,32 @@ TEST(DropBox, AFolderThatCannotBeWrittenIsReportedAndLeftAsItWas)
     EXPECT_EQ(ReadText(scratch / "file"), "not a folder");
 }
 
+TEST(DropBox, AFolderOnAReadOnlyFileSystemIsReportedAtStartUpAndOnWriting)
+{
+    // A real read-only file system: a tmpfs mounted read-only in a mount namespace of the helper's
+    // own, so that nothing outside the helper ever sees it.
+    ScratchFolder scratch;
+    const std::string box = scratch / "Результаты";
+    ASSERT_EQ(::mkdir(box.c_str(), 0755), 0);
+    const std::string script = "mount -t tmpfs -o ro tmpfs \"$0\" || exit 99; exec \"$@\" \"$0\"";
+    for (const std::vector<std::string>& helper :
+        { std::vector<std::string> { JOURNAL_WRITER_HELPER }, std::vector<std::string> { JOURNAL_WRITER_HELPER, "--check" } }) {
+        std::vector<std::string> argv = { "/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+            script, box };
+        argv.insert(argv.end(), helper.begin(), helper.end());
+        const ProgramRun run = RunProgram(argv);
+        if (run.status == 99)
+            GTEST_SKIP() << "a file system cannot be mounted here: " << run.err;
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        const std::string expected = helper.size() == 1
+            ? "failed " + std::to_string(EROFS) + " " + std::to_string(static_cast<int>(DropBoxStep::Create))
+            : "not-writable " + std::to_string(EROFS);
+        EXPECT_EQ(FirstLine(run.out), expected) << run.out << run.err;
+        EXPECT_NE(run.out.find("только для чтения"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(Names(box), std::vector<std::string> {});
+}
+
 TEST(DropBox, DiskFaultsOnWriteAndSyncLeaveNoFileAndSayNotRecorded)
 {
     struct Case {
@@ -324,7 +350,8 @@ TEST(DropBox, AStudentWritesIntoARealDropBoxButCannotListIt)
     const RecordReading reading = ReadRecord(ReadText(box + "/" + name));
     EXPECT_EQ(reading.record.login, "nobody");
 
-    // As nobody, the folder cannot be listed and the record cannot be removed.
+    // As nobody, the folder cannot be listed, and another student's record (here one that root
+    // owns) can be neither removed nor replaced.
     const ProgramRun list = RunProgram({ "/bin/ls", box }, nobody);
     EXPECT_NE(list.status, 0) << list.out;
     ASSERT_EQ(::chown((box + "/" + name).c_str(), 0, 0), 0);
