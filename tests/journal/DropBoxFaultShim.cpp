@@ -6,7 +6,8 @@
 //   fsync:ENOSPC, fsync:EIO      fsync() on it fails with that error;
 //   write:pause                  write() writes half the record, then sleeps for a minute, so
 //                                that the test can kill the process in the middle of a write;
-//   fsync:hang                   fsync() sleeps for a minute, as on a server that stopped answering;
+//   fsync:hang                   fsync() sleeps for DROPBOX_SHIM_HANG seconds (a minute unless
+//                                set), as on a server that stopped answering, then goes on;
 //   renameat2:EINVAL             the rename that keeps an existing file is not supported, so that
 //                                the writer falls back to a hard link;
 //   renameat2+linkat:EPERM       neither that rename nor hard links are supported.
@@ -87,8 +88,10 @@ extern "C" int fsync(int fd)
             errno = error;
             return -1;
         }
-        if (setting == "fsync:hang")
-            ::sleep(60);
+        if (setting == "fsync:hang") {
+            const char* seconds = std::getenv("DROPBOX_SHIM_HANG");
+            ::sleep(seconds ? static_cast<unsigned>(std::atoi(seconds)) : 60);
+        }
     }
     return real(fd);
 }

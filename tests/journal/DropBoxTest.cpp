@@ -273,23 +273,33 @@ TEST(DropBox, AFolderThatStopsAnsweringHoldsTheCallerForItsLimitOnlyAndGetsNoRec
         EXPECT_TRUE(IsTemporaryRecordName(name)) << name;
 }
 
-TEST(DropBox, AWriteGivenUpBeforeItsNameIsGivenNeverBecomesARecord)
+TEST(DropBox, AWriteGivenUpNeverBecomesARecordWhenItEndsLater)
+{
+    // The flush hangs for two seconds, the caller gives up after half a second and then stays
+    // long enough for the write to end: it must not give the file its name, and it removes it.
+    ScratchFolder folder;
+    ProgramOptions options = WithShim("fsync:hang");
+    options.environment.push_back("DROPBOX_SHIM_HANG=2");
+    const ProgramRun run = RunProgram(Helper({ folder.Path(), "500", "4" }), options);
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(FirstLine(run.out), "failed " + std::to_string(ETIMEDOUT) + " " + std::to_string(static_cast<int>(DropBoxStep::TimedOut)))
+        << run.out << run.err;
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string> {});
+}
+
+TEST(DropBox, AWriteWaitedForInStepsEndsWithItsRecord)
 {
     ScratchFolder folder;
-    {
-        DropBoxWrite write(folder.Path(), "запись\n", "pc", std::time(nullptr));
-        const DropBoxResult result = write.Result(std::chrono::milliseconds(0));
-        // Either it had ended already, or it was given up and must come to nothing.
-        if (!result.recorded) {
-            EXPECT_EQ(result.error, ETIMEDOUT);
-        }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (const std::string& name : Names(folder.Path()))
-        EXPECT_EQ(ReadText(folder / name), "запись\n");
     DropBoxWrite write(folder.Path(), "запись\n", "pc", std::time(nullptr));
-    ASSERT_TRUE(write.Wait(std::chrono::seconds(10)));
-    EXPECT_TRUE(write.Result().recorded);
+    // As a window waits: in short steps until it has ended.
+    bool ended = false;
+    for (int step = 0; step < 1000 && !ended; ++step)
+        ended = write.Wait(std::chrono::milliseconds(10));
+    ASSERT_TRUE(ended);
+    const DropBoxResult result = write.Result();
+    ASSERT_TRUE(result.recorded) << result.message;
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string> { result.fileName });
+    EXPECT_EQ(ReadText(folder / result.fileName), "запись\n");
 }
 
 TEST(DropBox, TwentyWritersAtOnceGiveTwentySoundRecords)

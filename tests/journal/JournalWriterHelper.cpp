@@ -3,10 +3,11 @@
 // course window does when a test ends, so that the tests can run it as another user, many at
 // once, with faults preloaded, or kill it in the middle of a write.
 //
-//   journal_writer_helper FOLDER [LIMIT_MS]
+//   journal_writer_helper FOLDER [LIMIT_MS [LINGER_SECONDS]]
 //
 // It writes a sound record of a finished test and prints "recorded NAME", or "failed ERRNO STEP"
-// and the message on a second line. With LIMIT_MS it waits at most that long for the write.
+// and the message on a second line. With LIMIT_MS it waits at most that long for the write; with
+// LINGER_SECONDS it then stays that long before it ends, so that a write it gave up on can end.
 // "journal_writer_helper --check FOLDER" runs the start-up check of the folder instead and prints
 // "writable" or "not-writable ERRNO" and the message.
 
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
     else
         std::printf("failed %d %d\n%s\n", result.error, static_cast<int>(result.step), result.message.c_str());
     std::fflush(stdout);
+    if (argc >= 4)
+        ::sleep(static_cast<unsigned>(std::atoi(argv[3])));
     // The write given up on may still be running; the process ends without waiting for it.
     std::_Exit(result.recorded ? 0 : 1);
 }
