@@ -2,6 +2,7 @@
 #include "results/Journal.h"
 
 #include "platform/DropBox.h"
+#include "src/Grading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,20 +21,14 @@ int ScoreOf(const std::array<platform::RecordAnswer, platform::kRecordQuestions>
 {
     int score = 0;
     for (int i = 0; i < platform::kRecordQuestions; ++i)
-        if (right[i] != 0 && answers[i].chosen == right[i])
+        if (AnswerScores(answers[i].chosen, right[i]))
             ++score;
     return score;
 }
 
 int GradeOf(int score)
 {
-    if (score > 13)
-        return 5;
-    if (score > 10)
-        return 4;
-    if (score > 5)
-        return 3;
-    return 2;
+    return GradeForScore(score);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 
 namespace results {
 
-// The rules the program scores and grades a test by, applied again to a record's answers.
-// A right answer is the chosen option where the question marks one.
+// The rules the program scores and grades a test by (src/Grading.h), applied again to a
+// record's answers. A right answer is the chosen option where the question marks one.
 int ScoreOf(const std::array<platform::RecordAnswer, platform::kRecordQuestions>& answers,
     const std::array<int, platform::kRecordQuestions>& right);
 // 0 to 5 right answers give 2, 6 to 10 give 3, 11 to 13 give 4, 14 or more give 5.
