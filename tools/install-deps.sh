@@ -36,6 +36,9 @@ packages=(
   libxcb1-dev libwayland-dev qt6-base-private-dev
   # The class journal's CSV, read back by the real spreadsheet, headless.
   libreoffice-calc-nogui
+  # The program's file opens watched while it runs without the journal, and a read-only mount
+  # made in a namespace of its own for the journal's folder.
+  strace util-linux mount
 )
 
 missing=()
