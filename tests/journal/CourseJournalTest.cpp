@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class journal in the real windows, on the offscreen platform: the name dialog as a form of
 // its own, and the course window asking for the name and writing the records into a real folder.
+#include "platform/Definition.h"
 #include "platform/QtAccess.h"
 #include "platform/Sha256.h"
 #include "src/Unit3.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -425,4 +427,81 @@ TEST_F(ProgramWindows, WithoutTheJournalFolderNoNameIsAskedAndNothingIsMade)
     });
     Form1->Button3Click();
     EXPECT_EQ(RecordFiles(folder.Path()), std::vector<std::string> { "Zyx_vopr.txt" });
+}
+
+namespace {
+
+// A form of the test's own, built from definition text, that counts the clicks of its buttons.
+class TEditTestForm : public TForm {
+public:
+    TEditTestForm()
+        : TForm("TEditTestForm")
+    {
+    }
+    int okClicks = 0;
+    int cancelClicks = 0;
+    Handlers handlers { { "OkClick", [this] { ++okClicks; } }, { "CancelClick", [this] { ++cancelClicks; } } };
+};
+
+std::string EditFormFailure(const std::string& text)
+{
+    try {
+        TEditTestForm form;
+        form.ApplyDefinition(text, "Test.form", form.handlers);
+    } catch (const EDefinitionError& error) {
+        return error.Message();
+    }
+    return "no error";
+}
+
+}
+
+TEST(EditControl, TheFieldItsLabelAndTheCancelButtonComeFromADefinition)
+{
+    TEditTestForm form;
+    form.ApplyDefinition("object X: TEditTestForm\n"
+                         "  object L: TLabel\n    Caption = 'Имя'\n    FocusControl = E\n  end\n"
+                         "  object E: TEdit\n    Text = 'абв'\n    MaxLength = 5\n    TabOrder = 0\n  end\n"
+                         "  object Ok: TButton\n    Default = True\n    TabOrder = 1\n    OnClick = OkClick\n  end\n"
+                         "  object No: TButton\n    Cancel = True\n    TabOrder = 2\n    OnClick = CancelClick\n  end\n"
+                         "end\n",
+        "Test.form", form.handlers);
+    auto* edit = dynamic_cast<TEdit*>(form.FindComponent("E"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Text(), "абв");
+    EXPECT_EQ(edit->MaxLength(), 5u);
+    auto* line = static_cast<QLineEdit*>(QtWidget(edit));
+    EXPECT_EQ(line->maxLength(), 5);
+    // Typing stops at the limit.
+    edit->SetText("");
+    QTest::keyClicks(line, "abcdefg");
+    EXPECT_EQ(edit->Text(), "abcde");
+    edit->SetText("");
+    line->insert(QString::fromUtf8("ёжзийкл"));
+    EXPECT_EQ(edit->Text(), "ёжзий");
+    EXPECT_EQ(static_cast<QLabel*>(QtWidget(form.FindComponent("L")))->buddy(), line);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name).toStdString(), "Имя");
+    // Enter in the field presses the default button, Escape the cancel button.
+    form.Show();
+    edit->SetFocus();
+    QTest::keyClick(line, Qt::Key_Return);
+    QTest::keyClick(line, Qt::Key_Escape);
+    QTest::keyClick(line, Qt::Key_Escape, Qt::ShiftModifier);
+    form.Hide();
+    EXPECT_EQ(form.okClicks, 1);
+    EXPECT_EQ(form.cancelClicks, 1) << "Escape with Shift presses nothing";
+
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "object X: TEditTestForm\n  object E: TEdit\n    MaxLength = -1\n  end\nend\n", "Test.form(3): MaxLength out of range" },
+        { "object X: TEditTestForm\n  object E: TEdit\n    MaxLength = 40000\n  end\nend\n",
+            "Test.form(3): MaxLength out of range" },
+        { "object X: TEditTestForm\n  object E: TEdit\n    Caption = 'x'\n  end\nend\n", "Test.form(3): TEdit has no property Caption" },
+        { "object X: TEditTestForm\n  object L: TLabel\n    FocusControl = Nothing\n  end\nend\n",
+            "Test.form(1): FocusControl names no control Nothing" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditFormFailure(c.text), c.error) << c.text;
 }
