@@ -27,7 +27,7 @@ if [[ ${BENCH_QUICK:-0} == 1 ]]; then
   runs=${BENCH_RUNS:-5}
 fi
 
-for program in startup_program minimal_program plain_window_program startup_runner inprocess_benchmarks; do
+for program in startup_program minimal_program plain_window_program startup_runner inprocess_benchmarks journal_benchmark; do
   if [[ ! -x "$bin/$program" ]]; then
     echo "run-benchmarks: $bin/$program is missing; build the \"benchmarks\" target first" >&2
     exit 1
@@ -78,6 +78,9 @@ fi
 echo "2.-4. decoding, question reading and the test step, in one process ..." >&2
 collect "$results/inprocess.log" env QT_QPA_PLATFORM=offscreen \
   "$bin/inprocess_benchmarks" --work "$work" "${quick[@]}"
+
+echo "5. the teacher's tool over 10,000 journal records ..." >&2
+collect "$results/journal.log" "$bin/journal_benchmark" --work "$work" "${quick[@]}"
 
 echo
 echo "Benchmarks of $(git -C "$(dirname "$0")/.." rev-parse --short HEAD 2>/dev/null || echo 'this tree'), $(date -u '+%Y-%m-%d %H:%M UTC'), load average$(uptime | sed 's/.*load average//')"

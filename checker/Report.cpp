@@ -2,6 +2,7 @@
 #include "checker/Report.h"
 
 #include "platform/InOutError.h"
+#include "platform/Plural.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -33,21 +34,16 @@ std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnost
     return result + diagnostic.text;
 }
 
+// The rule of the Russian word forms is the platform's, which the teacher's reader of the class
+// journal follows too.
 const std::string& PluralForm(long long count, const std::string& one, const std::string& few, const std::string& many)
 {
-    const long long n = count < 0 ? -count : count;
-    const long long lastTwo = n % 100;
-    const long long last = n % 10;
-    if (last == 1 && lastTwo != 11)
-        return one;
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return few;
-    return many;
+    return platform::RussianPlural(count, one, few, many);
 }
 
 std::string CountOf(long long count, const std::string& one, const std::string& few, const std::string& many)
 {
-    return std::to_string(count) + " " + PluralForm(count, one, few, many);
+    return platform::RussianCount(count, one, few, many);
 }
 
 std::string Quoted(std::u32string_view text, std::size_t limit)

@@ -32,7 +32,7 @@ endif()
 
 # The programs' symbols are bound when they start, so that their relocations can be read-only
 # from then on, as Debian's hardening asks.
-foreach(program IN ITEMS pascal-loops pascal-loops-check)
+foreach(program IN ITEMS pascal-loops pascal-loops-check pascal-loops-results)
   if(TARGET ${program})
     target_link_options(${program} PRIVATE LINKER:-z,now)
   endif()
@@ -43,6 +43,8 @@ install(TARGETS pascal-loops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The teacher's checker of question files, beside the program. Its manual page is installed with
 # the others below.
 install(TARGETS pascal-loops-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The teacher's reader of the class journal, beside them, with its manual page below.
+install(TARGETS pascal-loops-results RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The launcher that starts the program in the user's folder for question files. It finds the
 # sample question file by the path from bin/ to share/pascal-loops/, so an installed tree still

@@ -215,10 +215,10 @@ void TApplication::HandleException(std::exception_ptr error)
 
 namespace {
 
-// The standard error box, shown modally until it is answered.
-void RunErrorBox(const std::string& title, const std::string& message, QWidget* owner)
+// The standard error box, or a warning box, shown modally until it is answered.
+void RunMessageBox(QMessageBox::Icon icon, const std::string& title, const std::string& message, QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(WithFullStop(message)),
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(WithFullStop(message)),
         QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A short message still gets a box wide enough for its title, as desktop message boxes have.
@@ -244,7 +244,16 @@ void RunErrorBox(const std::string& title, const std::string& message, QWidget* 
 void TApplication::ShowException(const std::string& message)
 {
     // The box belongs to the active form, whose window is its transient parent.
-    m_windows->RunModal(nullptr, [&](TForm* ownerForm) { RunErrorBox(m_title, message, ownerForm ? QtWidget(ownerForm) : nullptr); });
+    m_windows->RunModal(nullptr, [&](TForm* ownerForm) {
+        RunMessageBox(QMessageBox::Critical, m_title, message, ownerForm ? QtWidget(ownerForm) : nullptr);
+    });
+}
+
+void TApplication::ShowWarning(const std::string& message)
+{
+    m_windows->RunModal(nullptr, [&](TForm* ownerForm) {
+        RunMessageBox(QMessageBox::Warning, m_title, message, ownerForm ? QtWidget(ownerForm) : nullptr);
+    });
 }
 
 }

@@ -79,6 +79,9 @@ public:
     // The standard error box: the text with its full stop, the application title, one OK button
     // and the stop icon, modal to the whole program.
     void ShowException(const std::string& message);
+    // A warning box: the text with its full stop, the application title, one OK button and the
+    // warning icon, modal to the whole program, over the active window.
+    void ShowWarning(const std::string& message);
     std::function<void(const std::string& text)> OnException;
 
 private:

@@ -82,6 +82,7 @@ void TButton::SetProperty(const std::string& name, const DefinitionValue& value)
     static const PropertySetter<TButton> properties[] = {
         { "Caption", [](TButton& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
         { "Default", [](TButton& c, const DefinitionValue& v) { c.SetDefault(v.AsBool()); } },
+        { "Cancel", [](TButton& c, const DefinitionValue& v) { c.SetCancel(v.AsBool()); } },
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);

@@ -16,6 +16,9 @@ public:
     void SetCaption(const std::string& caption);
     bool Default() const { return m_default; }
     void SetDefault(bool isDefault);
+    // The cancel button of a window is pressed by Escape wherever the focus is.
+    bool Cancel() const { return m_cancel; }
+    void SetCancel(bool isCancel) { m_cancel = isCancel; }
 
     std::function<void()> OnClick;
     // Presses the button as a click does: the click handler runs if the button is enabled.
@@ -26,6 +29,7 @@ public:
 
 private:
     bool m_default = false;
+    bool m_cancel = false;
 };
 
 }

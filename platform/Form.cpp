@@ -279,6 +279,16 @@ TButton* TForm::DefaultButton() const
     return nullptr;
 }
 
+TButton* TForm::CancelButton() const
+{
+    for (const auto& component : m_components) {
+        auto* button = dynamic_cast<TButton*>(component.get());
+        if (button && button->Cancel())
+            return button;
+    }
+    return nullptr;
+}
+
 TControl* TForm::FindComponent(const std::string& name) const
 {
     for (const auto& component : m_components) {
@@ -298,8 +308,11 @@ void TForm::KeyPressed(int key, bool shift, bool control, bool alt, bool& handle
         if (plain && button && button->Enabled() && QtWidget(button)->isVisible())
             button->Click();
     } else if (key == Qt::Key_Escape) {
-        // The window has no cancel button, so Escape means nothing here.
+        // Escape presses the window's cancel button; a window without one does nothing on it.
         handled = true;
+        TButton* button = CancelButton();
+        if (plain && button && button->Enabled() && QtWidget(button)->isVisible())
+            button->Click();
     } else if (key == Qt::Key_F4 && alt && !shift && !control) {
         handled = true;
         Close();

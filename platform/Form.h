@@ -32,7 +32,7 @@ constexpr int mrCancel = 2;
 // A window built from its definition. The form owns every control on it. Its close box, system
 // menu and Alt+F4 close it as Close() does; Enter without Shift, Ctrl or Alt presses the default
 // button unless a button has the focus (it presses itself) or a text control takes the key;
-// Escape does nothing.
+// Escape presses the cancel button, if the window has one.
 class TForm : public TControl {
 public:
     ~TForm() override;
@@ -69,6 +69,7 @@ public:
     std::string ClientAreaPng();
 
     TButton* DefaultButton() const;
+    TButton* CancelButton() const;
     TControl* FindComponent(const std::string& name) const;
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;

@@ -4,6 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
+#include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/GroupBox.h"
 #include "platform/Image.h"
@@ -60,6 +61,7 @@ const struct {
     { "TTabSheet", &NewControl<TTabSheet> },
     { "TMemo", &NewControl<TMemo> },
     { "TImage", &NewControl<TImage> },
+    { "TEdit", &NewControl<TEdit> },
 };
 
 }

@@ -6,6 +6,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Definition.h"
 #include "platform/Delivery.h"
+#include "platform/Form.h"
 #include "platform/TextFit.h"
 
 #include <QFontMetrics>
@@ -81,6 +82,7 @@ void TLabel::SetProperty(const std::string& name, const DefinitionValue& value)
         { "Caption", [](TLabel& c, const DefinitionValue& v) { c.SetCaption(v.AsString()); } },
         { "AutoSize", [](TLabel& c, const DefinitionValue& v) { c.m_autoSize = v.AsBool(); } },
         { "WordWrap", [](TLabel& c, const DefinitionValue& v) { static_cast<QLabel*>(QtWidget(&c))->setWordWrap(v.AsBool()); } },
+        { "FocusControl", [](TLabel& c, const DefinitionValue& v) { c.m_focusControl = v.AsIdentifier(); } },
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
@@ -90,6 +92,14 @@ void TLabel::Loaded()
 {
     TControl::Loaded();
     AdjustSize();
+    if (!m_focusControl.empty()) {
+        // The label is the named control's buddy: a screen reader names the control by the
+        // label's text, and the label's "&" letter with Alt moves the focus to it.
+        TControl* control = Form() ? Form()->FindComponent(m_focusControl) : nullptr;
+        if (!control)
+            throw Exception("FocusControl names no control " + m_focusControl);
+        static_cast<QLabel*>(Widget())->setBuddy(QtWidget(control));
+    }
 }
 
 }

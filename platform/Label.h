@@ -34,6 +34,9 @@ private:
     void AdjustSize();
     std::string m_caption;
     bool m_autoSize = true;
+    // The name of the control this label names (its FocusControl), joined to it once the whole
+    // form is built; empty for none.
+    std::string m_focusControl;
 };
 
 }

@@ -84,6 +84,11 @@ void TTabSheet::SetProperty(const std::string& name, const DefinitionValue& valu
 TPageControl::TPageControl()
     : TControl(new PageControlWidget)
 {
+    auto* pages = static_cast<QTabWidget*>(Widget());
+    Connect(pages, &QTabWidget::currentChanged, pages, [this](int) {
+        if (OnChange)
+            OnChange();
+    });
 }
 
 int TPageControl::PageCount() const
@@ -133,6 +138,14 @@ void TPageControl::SetProperty(const std::string& name, const DefinitionValue& v
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
+}
+
+void TPageControl::SetEvent(const std::string& name, std::function<void()> handler)
+{
+    if (name == "OnChange")
+        OnChange = std::move(handler);
+    else
+        TControl::SetEvent(name, std::move(handler));
 }
 
 void TPageControl::FirstShown()

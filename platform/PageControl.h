@@ -36,8 +36,11 @@ public:
     int PageIndex() const;
     void SetPageIndex(int index);
     TTabSheet* ActivePage() const;
+    // Runs whenever another page comes to the front, by the user or by SetPageIndex.
+    std::function<void()> OnChange;
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
+    void SetEvent(const std::string& name, std::function<void()> handler) override;
     void Loaded() override;
 
 protected:

@@ -135,6 +135,23 @@ void TWindowList::RunModal(const TForm* opening, const std::function<void(TForm*
     // compositors keep it above that window.
     TForm* owner = OwnerForm(opening);
     DisabledWindows others(Forms(), opening);
+    // A form that opens inside another form's modal run was disabled with the rest when that run
+    // began; it takes input while it is shown over that form, and is disabled again once it has
+    // closed, since that run still goes on.
+    struct EnabledWhileOpen {
+        TForm* form = nullptr;
+        ~EnabledWhileOpen()
+        {
+            if (form)
+                form->SetEnabled(false);
+        }
+    } enabledWhileOpen;
+    for (TForm* form : Forms()) {
+        if (form == opening && !form->Enabled()) {
+            form->SetEnabled(true);
+            enabledWhileOpen.form = form;
+        }
+    }
     run(owner);
     others.Restore();
     if (previouslyActive && previouslyActive->Showing())

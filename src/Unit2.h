@@ -9,8 +9,11 @@
 #include "platform/PageControl.h"
 #include "platform/RadioButton.h"
 #include "platform/TextFile.h"
+#include "platform/Timer.h"
+#include "src/Journal.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 // The course window: the theory, the practical assignments and the test, as three pages.
@@ -39,6 +42,10 @@ public:
     void FormHide();
     void Button1Click();
     void Button2Click();
+    void PageControl1Change();
+
+    // The class journal, on when the start folder holds its folder.
+    std::unique_ptr<TJournal> Journal;
 
     // Puts the question line and the three options of the block just read on the page.
     void ShowQuestion();
@@ -51,6 +58,31 @@ public:
     void PrepareTestPage();
     // The radio buttons of the three options, in order.
     std::array<platform::TRadioButton*, 3> OptionButtons() const;
+    // The option checked on the page (1 to 3), or 0 if none is.
+    int ChosenOption() const;
+
+private:
+    // With the journal on, a test is recorded once its question file is open: the student names
+    // themselves when the test page first comes to the front in this opening of the window, and
+    // the record is written when the fifteenth answer is scored or the window closes after at
+    // least one was.
+    void BeginJournalTest();
+    void AskNameWhenTestPageInFront();
+    void AskName();
+    void NoteQuestionRead();
+    void WriteRecord(bool finished);
+
+    struct JournalTest {
+        bool recording = false; // this opening's test goes into the journal
+        bool nameAsked = false;
+        bool nameGiven = false;
+        bool written = false;
+        int answered = 0;
+        std::time_t start = 0;
+        platform::JournalRecord record;
+    };
+    JournalTest m_journalTest;
+    platform::TTimer m_askTimer;
 };
 
 extern TForm2* Form2;

@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
+#include "src/Unit3.h"
 
 #include <exception>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
+        Form2->Journal->CheckFolderWhenRunning();
         Application->Run();
     } catch (...) {
         // A window that cannot be built (or memory that runs out) ends the program with a message

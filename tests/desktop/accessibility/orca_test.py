@@ -31,6 +31,10 @@ QUESTION_FILE = atspi_test.QUESTION_FILE
 QUESTIONS_PER_TEST = atspi_test.QUESTIONS_PER_TEST
 MAIN_BUTTONS = atspi_test.MAIN_BUTTONS
 PAGES = ["Теоретическая часть", "Практическая часть", "Тестирование"]
+# The name dialog of the class journal: its title, its fields in their keyboard order, its buttons.
+NAME_DIALOG = "Кто проходит тест"
+NAME_FIELDS = ["Фамилия и имя", "Класс"]
+NAME_BUTTONS = ["Начать тест", "Отмена"]
 # One wait for Orca to say something; speech comes within a second when all is well.
 SPEECH_TIMEOUT = 15.0
 # Orca's start-up, which loads its scripts and settings, may take longer on a busy machine.
@@ -170,10 +174,13 @@ class OrcaRun(atspi_test.Run):
             raise TestFailure(f"Orca ended early with status {self.orca.returncode}")
         return True
 
-    def start_program(self):
+    def start_program(self, journal=False):
         self.scratch = tempfile.mkdtemp(prefix="orca-test-", dir=self.base)
         folder = os.path.join(self.scratch, "sample")
         shutil.copytree(self.sample, folder)
+        if journal:
+            # The class journal is on: the test page asks the student's name first.
+            os.mkdir(os.path.join(folder, "Результаты"))
         env = dict(os.environ)
         # The program finds the accessibility bus by itself, as it does on a desktop where a
         # screen reader runs: Orca has switched accessibility on for the session.
@@ -400,6 +407,34 @@ class OrcaRun(atspi_test.Run):
         if status != 0:
             raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
         log("'Выход' ended the program with status 0")
+        self.name_dialog()
+
+    def name_dialog(self):
+        """The program again, with the class journal on: the name dialog, heard by its title, its
+        two fields and its two buttons, and left with Escape."""
+        self.app_output.close()
+        self.start_program(journal=True)
+        self.hear("the main menu at start-up", [atspi_test.MAIN_TITLE, MAIN_BUTTONS[0]], timeout=START_TIMEOUT)
+        self.key("Tab", "Tab")
+        self.settle()
+        self.key("space")
+        self.hear("the name dialog as the test page opens", [NAME_DIALOG, NAME_FIELDS[0]])
+        for spoken in NAME_FIELDS[1:] + NAME_BUTTONS + NAME_FIELDS[:1]:
+            self.key("Tab")
+            self.hear(f"{spoken!r} in the name dialog", [spoken])
+        log(f"the name dialog: heard {NAME_DIALOG!r}, {NAME_FIELDS} and {NAME_BUTTONS}")
+        self.key("Escape")
+        self.hear("the course window after the dialog was cancelled", [PAGES[2]])
+        self.until_heard("Tab", "Назад", "the button 'Назад'")
+        self.key("space")
+        self.hear("the main menu again", [atspi_test.MAIN_TITLE])
+        self.until_heard("Tab", "Выход", "the button 'Выход'")
+        self.key("space")
+        try:
+            status = self.app_process.wait(timeout=SPEECH_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program with the journal did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
+        log(f"the program with the journal ended with status {status}")
 
 
 def main(argv):

@@ -92,6 +92,14 @@ check "every library of the packaged checker is found" bash -c '! ldd "$1" | gre
 check "the packaged checker finds the packaged sample ready for the test" \
     env -i PATH="$PATH" HOME="$scratch" LANG=C.UTF-8 "$checker" "$root/usr/$DATADIR/pascal-loops/Zyx_vopr.txt"
 
+# The packaged reader of the class journal runs in a plain terminal and reads an empty journal
+# against the packaged sample.
+results="$root/usr/$BINDIR/pascal-loops-results"
+check "every library of the packaged reader of the journal is found" bash -c '! ldd "$1" | grep -q "not found"' _ "$results"
+mkdir -p -- "$scratch/journal"
+check "the packaged reader of the journal reads an empty journal" \
+    env -i PATH="$PATH" HOME="$scratch" LANG=C.UTF-8 "$results" --questions "$root/usr/$DATADIR/pascal-loops/Zyx_vopr.txt" "$scratch/journal"
+
 # The smoke test: the packaged launcher starts the packaged program, as the desktop entry does.
 home="$scratch/home"
 runtime="$scratch/runtime"

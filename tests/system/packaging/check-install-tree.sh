@@ -12,7 +12,7 @@ usr="$root/usr"
 same_lists "the installed files are exactly the expected ones" "$(expected_files)" "$(files_under "$root")"
 
 # The program and the launcher are executable; everything else is a plain readable file.
-for program in pascal-loops pascal-loops-check pascal-loops-launcher; do
+for program in pascal-loops pascal-loops-check pascal-loops-results pascal-loops-launcher; do
     check "$program is executable" test -x "$usr/$BINDIR/$program"
 done
 while IFS= read -r file; do

@@ -117,6 +117,7 @@ expected_files() {
     {
         echo "usr/$BINDIR/pascal-loops"
         echo "usr/$BINDIR/pascal-loops-check"
+        echo "usr/$BINDIR/pascal-loops-results"
         echo "usr/$BINDIR/pascal-loops-launcher"
         echo "usr/$DATADIR/applications/$APP_ID.desktop"
         echo "usr/$DATADIR/metainfo/$APP_ID.metainfo.xml"

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/QuestionKey.h"
+
+#include "platform/Sha256.h"
+#include "platform/TextFile.h"
+
+namespace results {
+
+int ReadQuestionKey(const std::string& path, QuestionKey& key)
+{
+    platform::TextFile file;
+    platform::AssignFile(file, path);
+    platform::Reset(file);
+    if (const int code = platform::IOResult())
+        return code;
+    std::string line;
+    for (int question = 0; question < platform::kRecordQuestions; ++question) {
+        // The question line, then the three options. Past the end of the file the reader gives
+        // empty lines, which mark nothing, as they do in the test.
+        platform::ReadLn(file, line);
+        key.right[question] = 0;
+        for (int option = 1; option <= 3; ++option) {
+            platform::ReadLn(file, line);
+            if (!line.empty() && line[0] == '+')
+                key.right[question] = option;
+        }
+        if (const int code = platform::IOResult()) {
+            platform::CloseFile(file);
+            platform::IOResult();
+            return code;
+        }
+    }
+    platform::CloseFile(file);
+    platform::IOResult();
+    if (const int error = platform::Sha256OfFile(path, key.sha256))
+        return error;
+    return 0;
+}
+
+}
