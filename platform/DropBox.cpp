@@ -101,7 +101,7 @@ DropBoxResult Failure(DropBoxStep step, int error)
     result.step = step;
     result.error = error;
     result.message = "Результат теста НЕ записан в журнал: " + Reason(error) + " (" + ErrorName(error) + ", "
-        + StepName(step) + "). Баллы и оценка остаются на экране. Сообщите учителю, что результат не записан, "
+        + StepName(step) + "). Сообщите учителю, что результат не записан, "
         + "и назовите эту причину.";
     return result;
 }

@@ -53,7 +53,7 @@ void TJournal::Write(const JournalRecord& record)
 {
     m_writes.push_back({ std::make_unique<DropBoxWrite>(kJournalFolder, FormatRecord(record), record.computer,
                              std::time(nullptr)),
-        std::chrono::steady_clock::now() + kWriteLimit });
+        std::chrono::steady_clock::now() + kWriteLimit, record.finished });
     m_pollTimer.SetEnabled(true);
 }
 
@@ -66,7 +66,8 @@ void TJournal::Poll()
         if (pending->write->Wait(std::chrono::milliseconds(0)) || now >= pending->deadline) {
             DropBoxResult result = pending->write->Result();
             if (!result.recorded)
-                m_failures.push_back(std::move(result.message));
+                m_failures.push_back(pending->finished ? result.message + " Баллы и оценка остаются на экране."
+                                                       : std::move(result.message));
             pending = m_writes.erase(pending);
         } else {
             ++pending;

@@ -57,6 +57,9 @@ private:
     struct Pending {
         std::unique_ptr<platform::DropBoxWrite> write;
         std::chrono::steady_clock::time_point deadline;
+        // A finished test's score and grade are still on the screen when the box says the record
+        // failed; a broken-off test's window is already closed.
+        bool finished = false;
     };
     void Poll();
 

@@ -382,9 +382,28 @@ TEST_F(CourseJournal, AFolderRemovedDuringTheTestGivesTheErrorBoxAndTheScoreStay
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Результат теста НЕ записан в журнал"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Сообщите учителю"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Баллы и оценка остаются на экране."), std::string::npos) << errors[0];
     EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
     struct stat entry;
     EXPECT_NE(::lstat(kFolder.c_str(), &entry), 0) << "the folder is not made again";
+}
+
+TEST_F(CourseJournal, ABrokenOffTestWhoseRecordFailsIsSaidWithoutPromisingAScoreOnTheScreen)
+{
+    NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= 5; ++n)
+            Answer(1);
+        ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
+        Form2->Close();
+    });
+    Form1->Button3Click();
+    EXPECT_TRUE(WaitFor([&] { return !errors.empty(); }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Результат теста НЕ записан в журнал"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("остаются на экране"), std::string::npos)
+        << "the course window is closed: " << errors[0];
 }
 
 TEST_F(CourseJournal, AJournalEntryThatIsNotAFolderIsSaidAtStartUpInAWarningBox)
