@@ -381,7 +381,13 @@ ExportResult WriteGift(const std::vector<QuestionBlock>& blocks)
         result.text += "{\n";
         for (int i = 0; i < 3; ++i) {
             result.text += block.right == i + 1 ? "\t=" : "\t~";
-            EscapeInto(TrimBlanks(block.options[i]), result.text);
+            const std::string option = TrimBlanks(block.options[i]);
+            // An option that begins with a percent sign and holds another would be read back as
+            // a weight, which GIFT has no escape for; a neutral weight in front of it keeps all of
+            // it text, since only the first «%...%» of an answer is its weight.
+            if (!option.empty() && option[0] == '%' && option.find('%', 1) != std::string::npos)
+                result.text += block.right == i + 1 ? "%100%" : "%0%";
+            EscapeInto(option, result.text);
             result.text += '\n';
         }
         result.text += "}\n\n";

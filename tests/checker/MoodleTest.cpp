@@ -237,6 +237,26 @@ TEST(MoodleGiftExport, EscapesExactlyMoodlesSpecialCharactersAndMarksThePlainFor
         "[plain]Второй{\n\t~x\n\t~y\n\t=z\n}\n\n");
 }
 
+TEST(MoodleGiftExport, AnOptionThatWouldReadAsAWeightKeepsAllOfItsText)
+{
+    // GIFT reads a «%...%» at the start of an answer as its weight and has no escape for it.
+    const std::vector<QuestionBlock> blocks = {
+        Block("Сколько процентов?", { "%0%10", "%50% и ещё", "100%" }, 2),
+        Block("А так?", { "%100%", "x", "%" }, 1),
+    };
+    const checker::ExportResult written = checker::WriteGift(blocks);
+    ASSERT_TRUE(written.Usable());
+    EXPECT_NE(written.text.find("\t~%0%%0%10\n"), std::string::npos) << written.text;
+    EXPECT_NE(written.text.find("\t=%100%%50% и ещё\n"), std::string::npos) << written.text;
+    EXPECT_NE(written.text.find("\t~100%\n"), std::string::npos) << written.text;
+    const checker::ImportResult again = checker::ReadGift(written.text);
+    ASSERT_EQ(again.blocks.size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(again.blocks[i].options, blocks[i].options) << i;
+        EXPECT_EQ(again.blocks[i].right, blocks[i].right) << i;
+    }
+}
+
 struct ExportCase {
     const char* name;
     QuestionBlock block;
