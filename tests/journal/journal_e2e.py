@@ -140,6 +140,11 @@ class Case:
         env = dict(os.environ)
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("QT_ACCESSIBILITY", None)
+        if wrapper:
+            # LeakSanitizer cannot work under ptrace: in a sanitizer build, a program watched by
+            # strace is checked for everything but leaks, which the other cases still check.
+            options = env.get("ASAN_OPTIONS", "")
+            env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
         self.process = subprocess.Popen(list(wrapper) + [self.program], cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
         main = wait_window(MAIN_TITLE, "the main window")
