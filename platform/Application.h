@@ -89,9 +89,9 @@ private:
 
     int& m_argc;
     char** m_argv;
-    // The window system's application object and its translator, once Initialize has run.
-    struct QtParts;
-    std::unique_ptr<QtParts> m_qt;
+    // The window toolkit's side of the application, once Initialize has run: the back end's own.
+    struct Toolkit;
+    std::unique_ptr<Toolkit> m_toolkit;
     // Goes before the window system does.
     std::unique_ptr<TWindowList> m_windows;
     std::string m_title;

@@ -1,81 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The part of a push button that needs no window toolkit; the back ends define the rest.
 #include "platform/Button.h"
-#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
-#include "platform/Delivery.h"
-#include "platform/InputGate.h"
-
-#include <QKeyEvent>
-#include <QPushButton>
+#include "platform/PropertyTable.h"
 
 namespace platform {
-
-namespace {
-
-class ButtonWidget : public Delivered<QPushButton> {
-public:
-    explicit ButtonWidget(TButton* owner)
-        : m_owner(owner)
-    {
-        setAutoDefault(false);
-        Connect(this, &QPushButton::clicked, this, [this](bool) {
-            // A form disabled behind a modal window takes no clicks, whether they come from the
-            // mouse, the keyboard or an assistive technology's "Press" action.
-            if (TakesInput(this) && m_owner->OnClick)
-                m_owner->OnClick();
-        });
-    }
-
-protected:
-    bool Receive(QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        // A focused button presses itself on Enter, as it does on the space bar.
-        auto* key = static_cast<QKeyEvent*>(event);
-        bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            event->accept();
-            click();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    TButton* m_owner;
-};
-
-}
-
-TButton::TButton()
-    : TControl(new ButtonWidget(this))
-{
-}
-
-std::string TButton::Caption() const
-{
-    return static_cast<QPushButton*>(Widget())->text().toStdString();
-}
-
-void TButton::SetCaption(const std::string& caption)
-{
-    static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption));
-}
-
-void TButton::SetDefault(bool isDefault)
-{
-    m_default = isDefault;
-    // Qt draws the default button with its frame; the key itself is handled by the form.
-    static_cast<QPushButton*>(Widget())->setDefault(isDefault);
-}
-
-void TButton::Click()
-{
-    if (Enabled())
-        static_cast<QPushButton*>(Widget())->click();
-}
 
 void TButton::SetProperty(const std::string& name, const DefinitionValue& value)
 {

@@ -1,48 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The part of every control that needs no window toolkit: the tree of controls, the inherited
+// font, the properties of the definitions and the tab order. The back ends define the rest of
+// TControl, what is done with the widget, in their own Control.cpp.
 #include "platform/Control.h"
-#include "platform/QtAccess.h"
 
-#include "platform/Accessibility.h"
 #include "platform/Definition.h"
-#include "platform/PropertyTable.h"
-#include "platform/Dispatch.h"
 #include "platform/Encoding.h"
-
-#include <QEvent>
-#include <QFont>
-#include <QPalette>
-#include <QWidget>
+#include "platform/PropertyTable.h"
 
 namespace platform {
 
-// Watches a container's widget for size changes, so that children aligned to its client area
-// follow it.
-class TControl::AlignWatcher : public QObject {
-public:
-    explicit AlignWatcher(TControl* owner)
-        : QObject(QtWidget(owner))
-        , m_owner(owner)
-    {
-        QtWidget(owner)->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == QtWidget(m_owner) && event->type() == QEvent::Resize)
-            Dispatch([this] { m_owner->AlignControls(); });
-        return false;
-    }
-
-private:
-    TControl* m_owner;
-};
-
-QString ShownText(const std::string& caption)
-{
-    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(Utf8PrefixLength(caption, 4096)));
-}
-
-TControl::TControl(QWidget* widget, int)
+TControl::TControl(NativeWidget* widget)
     : m_widget(widget)
 {
 }
@@ -55,41 +23,6 @@ TForm* TControl::Form()
     while (control->m_parent)
         control = control->m_parent;
     return control->AsForm();
-}
-
-int TControl::Left() const { return m_widget->x(); }
-int TControl::Top() const { return m_widget->y(); }
-int TControl::Width() const { return m_widget->width(); }
-int TControl::Height() const { return m_widget->height(); }
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    m_widget->setGeometry(left, top, width, height);
-}
-
-bool TControl::Enabled() const { return m_widget->isEnabled(); }
-
-void TControl::SetEnabled(bool enabled)
-{
-    // Qt moves the focus on by itself when a focused widget is disabled, so that the keyboard
-    // is never left on a control that cannot take it.
-    m_widget->setEnabled(enabled);
-}
-
-void TControl::SetVisible(bool visible)
-{
-    m_visible = visible;
-    m_widget->setVisible(visible);
-}
-
-bool TControl::TabStop() const
-{
-    return (m_widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-}
-
-void TControl::SetTabStop(bool tabStop)
-{
-    m_widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TControl::SetAlign(TAlign align)
@@ -112,42 +45,11 @@ void TControl::SetParentFont(bool parentFont)
     ApplyFont();
 }
 
-QWidget* QtWidget(const TControl* control)
-{
-    return control->m_widget;
-}
-
 const TFont& TControl::EffectiveFont() const
 {
     if (m_parentFont && m_parent)
         return m_parent->EffectiveFont();
     return m_font;
-}
-
-void TControl::ApplyFont()
-{
-    const TFont& font = EffectiveFont();
-    m_widget->setFont(ToQFont(font));
-    // The system's window text colour is the palette's own; other colours are set on the widget.
-    if (font.Color == TColor::clBlack || font.Color == TColor::clWhite) {
-        QPalette palette = m_widget->palette();
-        palette.setColor(QPalette::WindowText, font.Color == TColor::clBlack ? Qt::black : Qt::white);
-        palette.setColor(QPalette::ButtonText, font.Color == TColor::clBlack ? Qt::black : Qt::white);
-        palette.setColor(QPalette::Text, font.Color == TColor::clBlack ? Qt::black : Qt::white);
-        m_widget->setPalette(palette);
-    }
-    for (TControl* child : m_children)
-        child->ApplyFont();
-}
-
-bool TControl::Focused() const
-{
-    return m_widget->window()->focusWidget() == m_widget;
-}
-
-void TControl::SetFocus()
-{
-    m_widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TControl::InsertControl(TControl* child)
@@ -156,21 +58,9 @@ void TControl::InsertControl(TControl* child)
     PlaceChild(child);
     child->m_parent = this;
     m_children.push_back(child);
-    if (!m_alignWatcher)
-        m_alignWatcher = new AlignWatcher(this);
-}
-
-void TControl::PlaceChild(TControl* child)
-{
-    child->m_widget->setParent(m_widget);
-    child->m_widget->setVisible(child->m_visible);
-}
-
-void TControl::AlignControls()
-{
-    for (TControl* child : m_children) {
-        if (child->m_align == TAlign::alClient)
-            child->m_widget->setGeometry(m_widget->contentsRect());
+    if (!m_watchingSize) {
+        WatchSize();
+        m_watchingSize = true;
     }
 }
 
@@ -196,10 +86,10 @@ void TControl::SetProperty(const std::string& name, const DefinitionValue& value
         { "ANSI_CHARSET", "ANSI_CHARSET" },
     };
     static const PropertySetter<TControl> properties[] = {
-        { "Left", [](TControl& c, const DefinitionValue& v) { c.m_widget->move(v.AsInt(), c.m_widget->y()); } },
-        { "Top", [](TControl& c, const DefinitionValue& v) { c.m_widget->move(c.m_widget->x(), v.AsInt()); } },
-        { "Width", [](TControl& c, const DefinitionValue& v) { c.m_widget->resize(v.AsInt(), c.m_widget->height()); } },
-        { "Height", [](TControl& c, const DefinitionValue& v) { c.m_widget->resize(c.m_widget->width(), v.AsInt()); } },
+        { "Left", [](TControl& c, const DefinitionValue& v) { c.SetPosition(v.AsInt(), c.Top()); } },
+        { "Top", [](TControl& c, const DefinitionValue& v) { c.SetPosition(c.Left(), v.AsInt()); } },
+        { "Width", [](TControl& c, const DefinitionValue& v) { c.SetSize(v.AsInt(), c.Height()); } },
+        { "Height", [](TControl& c, const DefinitionValue& v) { c.SetSize(c.Width(), v.AsInt()); } },
         { "Enabled", [](TControl& c, const DefinitionValue& v) { c.SetEnabled(v.AsBool()); } },
         { "Visible", [](TControl& c, const DefinitionValue& v) { c.SetVisible(v.AsBool()); } },
         { "TabStop", [](TControl& c, const DefinitionValue& v) { c.SetTabStop(v.AsBool()); } },
@@ -282,7 +172,7 @@ void TControl::Loaded()
     for (TControl* child : m_children)
         child->Loaded();
     AlignControls();
-    DescribeOptionPositions(m_widget);
+    LoadedNatively();
 }
 
 }

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace platform {
 
 struct DefinitionValue;
 class TForm;
-template<class Widget>
-class Delivered;
+// The window toolkit's object behind a control: a widget of the Qt back end, a window of the
+// Win32 back end. Only the back end knows its class.
+class NativeWidget;
 
 
 // How a control is placed in its parent: at its own bounds, or filling the parent's client area.
@@ -25,10 +24,13 @@ enum class TAlign {
     alClient,
 };
 
-// The base of every control and form. A control owns exactly one Qt widget, which the Qt parent
-// chain keeps alive; the control objects themselves belong to their form. The widget is not part
-// of the public surface: the control classes reach their own through Widget(), the rest of the
-// platform and the tests reach any control's through QtWidget() in platform/QtAccess.h.
+// The base of every control and form. A control owns exactly one widget of the window toolkit,
+// which the toolkit's parent chain keeps alive; the control objects themselves belong to their
+// form. The widget is not part of the public surface: the back end reaches it (the Qt back end
+// through QtWidget() in platform/qt/QtAccess.h); what every back end does with its widgets is
+// declared here and defined in its own sources, and what no toolkit is needed for (the
+// properties of the definitions, the tree of controls, the inherited font, the tab order) is
+// defined once, in platform/Control.cpp.
 class TControl {
 public:
     virtual ~TControl();
@@ -81,14 +83,11 @@ public:
     virtual void FirstShown() {}
 
 protected:
-    // A control takes a widget of the platform's one kind, which receives Qt's events inside the
-    // dispatch (platform/Delivery.h); a plain Qt widget is refused when the control is compiled.
-    template<class Widget>
-    explicit TControl(Delivered<Widget>* widget)
-        : TControl(static_cast<QWidget*>(widget), 0)
-    {
-    }
-    QWidget* Widget() const { return m_widget; }
+    // A control takes a widget of its back end's one kind, which receives the toolkit's events
+    // inside the dispatch (the Qt back end's platform/qt/Delivery.h); a plain toolkit widget is
+    // refused when the control is compiled.
+    explicit TControl(NativeWidget* widget);
+    NativeWidget* Widget() const { return m_widget; }
     // Makes child a child of this control, at the end of its children.
     void InsertControl(TControl* child);
     // Puts a new child's widget into this control's widget; a page control takes its pages as tabs.
@@ -98,6 +97,13 @@ protected:
     const TFont& EffectiveFont() const;
     // Lays out the children that fill the client area; called when the widget is resized.
     void AlignControls();
+    // Moves or sizes the widget alone, as one property of a definition does.
+    void SetPosition(int left, int top);
+    void SetSize(int width, int height);
+    // Whether the control is on screen: shown itself, and every parent up to its window shown.
+    bool ShownOnScreen() const;
+    // Asks the toolkit to paint the control again.
+    void Invalidate();
     [[noreturn]] void UnknownProperty(const std::string& name) const;
     // Accepts a TabOrder only where it agrees with the order of the definition.
     void CheckTabOrder(const DefinitionValue& value);
@@ -105,13 +111,21 @@ protected:
 private:
     friend class TForm;
     friend class FormBuilder;
-    TControl(QWidget* widget, int);
+    // The back end's one way to the widget of any control.
+    friend struct NativeAccess;
     // The form itself, for a form; every other control is none. Form() asks this of the top of
     // the parent chain, so that the base class needs no knowledge of the form class.
     virtual TForm* AsForm() { return nullptr; }
-    friend QWidget* QtWidget(const TControl* control);
+    // The toolkit's side of the control's own work when it is loaded (the Qt back end describes
+    // the positions of a group's options to screen readers there).
+    void LoadedNatively();
+    // Starts following the size of the widget, for the children aligned to its client area,
+    // through the back end's watcher.
+    void WatchSize();
+    class SizeWatcher;
+
     std::string m_name;
-    QWidget* m_widget;
+    NativeWidget* m_widget;
     TControl* m_parent = nullptr;
     std::vector<TControl*> m_children;
     TFont m_font;
@@ -120,8 +134,7 @@ private:
     int m_tabOrder = -1;
     bool m_visible = true;
     TAlign m_align = TAlign::alNone;
-    class AlignWatcher;
-    AlignWatcher* m_alignWatcher = nullptr;
+    bool m_watchingSize = false;
 };
 
 }

@@ -3,7 +3,6 @@
 
 #include "platform/Utf8.h"
 
-#include <QFile>
 #include <limits>
 
 namespace platform {
@@ -331,15 +330,6 @@ private:
 DefinitionObject ParseDefinition(std::string_view text, const std::string& file)
 {
     return Parser(text, file).ParseTop();
-}
-
-std::string ReadResource(const std::string& path, const std::string& file, int line)
-{
-    QFile resource(QString::fromStdString(path));
-    if (!resource.open(QIODevice::ReadOnly))
-        throw EDefinitionError(file, line, "the resource " + path + " does not exist");
-    QByteArray bytes = resource.readAll();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }

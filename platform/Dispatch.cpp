@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Dispatch.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "platform/Backend.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -46,9 +46,13 @@ static void HandOver(std::exception_ptr error) noexcept
 // Hands a caught exception to the failure receiver, guarded so that nothing escapes.
 static void ReportException(std::exception_ptr error, Report report) noexcept
 {
-    if (report == Report::WhenIdle && QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [error] { HandOver(error); }, Qt::QueuedConnection);
-        return;
+    if (report == Report::WhenIdle) {
+        try {
+            if (RunWhenIdle([error] { HandOver(error); }))
+                return;
+        } catch (...) {
+            // The call could not be queued: the failure is reported at once instead.
+        }
     }
     HandOver(error);
 }

@@ -30,14 +30,15 @@ protected:
 void SetFailureSink(FailureSink* sink) noexcept;
 FailureSink* CurrentFailureSink() noexcept;
 
-// Runs a call from Qt into the program and catches whatever it throws, our exceptions,
-// std::bad_alloc or anything else, and hands it to the failure receiver, so that no exception
-// unwinds through Qt. The events of the platform's widgets come here through Delivered
-// (platform/Delivery.h), which every control's widget is; the signals the platform connects,
-// through Connect there; the platform's event filters, timers and the show and hide handlers of
-// the forms call it themselves. What Qt calls beside these cannot throw and does not come here:
-// the tab bar's size of a tab, the factories that describe windows and notifications to
-// assistive technologies, and the handler of Qt's own messages.
+// Runs a call from the window toolkit into the program and catches whatever it throws, our
+// exceptions, std::bad_alloc or anything else, and hands it to the failure receiver, so that no
+// exception unwinds through the toolkit. In the Qt back end the events of the platform's widgets
+// come here through Delivered (platform/qt/Delivery.h), which every control's widget is; the
+// signals the platform connects, through Connect there; the platform's event filters, timers and
+// the show and hide handlers of the forms call it themselves. What Qt calls beside these cannot
+// throw and does not come here: the tab bar's size of a tab, the factories that describe windows
+// and notifications to assistive technologies, and the handler of Qt's own messages. In the
+// Win32 back end every window procedure of the platform's windows runs inside it.
 void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
 
 }

@@ -1,45 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The part of a one-line text control that needs no window toolkit; the back ends define the rest.
 #include "platform/Edit.h"
-#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
-#include "platform/Delivery.h"
-
-#include <QLineEdit>
-
-#include <algorithm>
+#include "platform/PropertyTable.h"
 
 namespace platform {
-
-TEdit::TEdit()
-    : TControl(new Delivered<QLineEdit>)
-{
-    static_cast<QLineEdit*>(Widget())->setFocusPolicy(Qt::StrongFocus);
-}
-
-std::string TEdit::Text() const
-{
-    return static_cast<QLineEdit*>(Widget())->text().toStdString();
-}
-
-void TEdit::SetText(const std::string& text)
-{
-    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text));
-}
-
-void TEdit::SetMaxLength(std::size_t length)
-{
-    m_maxLength = length;
-    // Qt counts UTF-16 units, which are the characters themselves for every letter of the
-    // alphabets a name is written in; 0 means no limit of the definition's own.
-    const std::size_t units = length == 0 ? 32767 : std::min<std::size_t>(length, 32767);
-    static_cast<QLineEdit*>(Widget())->setMaxLength(static_cast<int>(units));
-}
-
-void TEdit::SelectAll()
-{
-    static_cast<QLineEdit*>(Widget())->selectAll();
-}
 
 void TEdit::SetProperty(const std::string& name, const DefinitionValue& value)
 {

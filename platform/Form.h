@@ -51,6 +51,12 @@ public:
     void SetEnabled(bool enabled) override;
     // Whether the window is on screen.
     bool Showing() const;
+    // Whether the window is the active window of the desktop.
+    bool IsActiveWindow() const;
+    bool Minimized() const;
+    void SetMinimized(bool minimized);
+    // Brings the window to the front with the keyboard's focus.
+    void Activate();
     bool Modal() const { return m_modal; }
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
@@ -113,7 +119,22 @@ private:
     void AttachToOwner(TForm* owner);
     // Hides the window and ends its modal state: no modality, no owner, not modal any more.
     void LeaveModalState();
-    void KeyPressed(int key, bool shift, bool control, bool alt, bool& handled);
+    // The keys a form answers itself, as the back end reports them.
+    enum class TKey {
+        Enter,
+        Escape,
+        F4,
+        Other,
+    };
+    void KeyPressed(TKey key, bool shift, bool control, bool alt, bool& handled);
+    // Takes the window off the screen, with no handler called.
+    void HideWindow();
+    // Makes the window modal to the whole program, or not modal.
+    void SetApplicationModal(bool modal);
+    // Runs the events until the modal result ends the loop through m_endModalLoop.
+    void RunModalLoop();
+    // Paints the window in the system's button-face colour.
+    void PaintInButtonFace();
     void WindowStateChanged();
 
     std::string m_className;

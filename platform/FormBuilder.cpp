@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FormBuilder.h"
-#include "platform/QtAccess.h"
+#include "platform/Backend.h"
 
 #include "platform/Button.h"
 #include "platform/Definition.h"
@@ -13,7 +13,6 @@
 #include "platform/PageControl.h"
 #include "platform/RadioButton.h"
 
-#include <QWidget>
 
 #include <algorithm>
 #include <string_view>
@@ -110,7 +109,7 @@ public:
     ~UnplacedControl()
     {
         if (m_control)
-            delete QtWidget(m_control.get());
+            DeleteWidget(m_control.get());
     }
     UnplacedControl(const UnplacedControl&) = delete;
     UnplacedControl& operator=(const UnplacedControl&) = delete;

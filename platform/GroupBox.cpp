@@ -1,28 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The part of a group box that needs no window toolkit; the back ends define the rest.
 #include "platform/GroupBox.h"
-#include "platform/PropertyTable.h"
 
 #include "platform/Definition.h"
-#include "platform/Delivery.h"
-
-#include <QGroupBox>
+#include "platform/PropertyTable.h"
 
 namespace platform {
-
-TGroupBox::TGroupBox()
-    : TControl(new Delivered<QGroupBox>)
-{
-}
-
-std::string TGroupBox::Caption() const
-{
-    return static_cast<QGroupBox*>(Widget())->title().toStdString();
-}
-
-void TGroupBox::SetCaption(const std::string& caption)
-{
-    static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(caption));
-}
 
 void TGroupBox::SetProperty(const std::string& name, const DefinitionValue& value)
 {

@@ -1,68 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The part of a picture control that needs no window toolkit; the back ends define the rest.
 #include "platform/Image.h"
-#include "platform/QtAccess.h"
+
+#include "platform/Jpeg.h"
+#include "platform/Definition.h"
 #include "platform/PropertyTable.h"
 
-#include "platform/Definition.h"
-#include "platform/Delivery.h"
-#include "platform/Jpeg.h"
-
-#include <QImage>
-#include <QPainter>
-#include <QWidget>
-
 namespace platform {
-
-struct DecodedPicture {
-    QImage bitmap;
-};
-
-const QImage* Bitmap(const TImage& image)
-{
-    return image.Picture() ? &image.Picture()->bitmap : nullptr;
-}
 
 EJPEG::EJPEG(int code)
     : Exception("JPEG error #" + std::to_string(code))
     , m_code(code)
 {
 }
-
-class ImageWidget : public Delivered<QWidget> {
-public:
-    explicit ImageWidget(TImage* owner)
-        : m_owner(owner)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
-
-protected:
-    bool Receive(QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        // A failure is reported once the paint is over: a modal box must not open mid-paint.
-        m_owner->DecodeOnce();
-        if (const QImage* bitmap = Bitmap(*m_owner)) {
-            QPainter painter(this);
-            // On a screen of more than one device pixel per pixel the picture is scaled
-            // smoothly rather than in blocks.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(0, 0, *bitmap);
-        }
-        return true;
-    }
-
-private:
-    TImage* m_owner;
-};
-
-TImage::TImage()
-    : TControl(new ImageWidget(this))
-{
-}
-
-TImage::~TImage() = default;
 
 void TImage::LoadPicture(std::string jpeg)
 {
@@ -73,38 +23,18 @@ void TImage::LoadPicture(std::string jpeg)
     m_jpeg = std::move(jpeg);
     m_width = header.width;
     m_height = header.height;
-    m_picture.reset();
+    ReleasePicture();
     m_failed = false;
     if (m_autoSize)
-        Widget()->resize(m_width, m_height);
-    Widget()->update();
+        SetSize(m_width, m_height);
+    Invalidate();
 }
 
 void TImage::SetAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
     if (m_autoSize && !m_jpeg.empty())
-        Widget()->resize(m_width, m_height);
-}
-
-void TImage::DecodeOnce()
-{
-    if (m_picture || m_failed || m_jpeg.empty())
-        return;
-    auto picture = std::make_unique<DecodedPicture>();
-    picture->bitmap = QImage(m_width, m_height, QImage::Format_RGB888);
-    QImage* bitmap = &picture->bitmap;
-    if (bitmap->isNull()) {
-        m_failed = true;
-        throw std::bad_alloc();
-    }
-    int code = JpegDecodeRgb(reinterpret_cast<const unsigned char*>(m_jpeg.data()), m_jpeg.size(), bitmap->bits(),
-        static_cast<std::size_t>(bitmap->bytesPerLine()), m_width, m_height);
-    if (code != 0) {
-        m_failed = true;
-        throw EJPEG(code);
-    }
-    m_picture = std::move(picture);
+        SetSize(m_width, m_height);
 }
 
 void TImage::SetProperty(const std::string& name, const DefinitionValue& value)

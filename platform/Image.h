@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// A decoded picture; its Qt side is in Image.cpp, reached through Bitmap() of QtAccess.h.
+// A decoded picture, in the back end's own form of a bitmap (the Qt back end reaches it through
+// Bitmap() of platform/qt/QtAccess.h).
 struct DecodedPicture;
 
 // The failure of a JPEG picture: "JPEG error #N", with libjpeg's message code.
@@ -50,6 +51,8 @@ private:
     friend class ImageWidget;
     // Decodes the picture if that has not been tried yet; raises EJPEG the one time it fails.
     void DecodeOnce();
+    // Forgets the decoded picture, for a new one to be decoded at the next paint.
+    void ReleasePicture();
 
     std::string m_jpeg;
     int m_width = 0;

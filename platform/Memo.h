@@ -40,6 +40,9 @@ public:
     void FirstShown() override;
 
 private:
+    // Gives the editor the text, its lines joined with LF.
+    void SetText(std::string text);
+
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
     bool m_wantReturns = true;

@@ -24,8 +24,8 @@ public:
     std::function<void()> OnTimer;
 
 private:
-    struct QtParts;
-    std::unique_ptr<QtParts> m_qt;
+    struct Toolkit;
+    std::unique_ptr<Toolkit> m_toolkit;
     int m_interval = 1000;
 };
 

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowList.h"
-#include "platform/QtAccess.h"
 
+#include "platform/Backend.h"
 #include "platform/Form.h"
-#include "platform/InputGate.h"
-
-#include <QApplication>
-#include <QWidget>
 
 namespace platform {
 
@@ -69,9 +65,8 @@ std::vector<TForm*> TWindowList::Forms() const
 
 TForm* TWindowList::ActiveForm() const
 {
-    QWidget* active = QApplication::activeWindow();
     for (const Entry& entry : m_forms) {
-        if (QtWidget(entry.form.get()) == active)
+        if (entry.form->IsActiveWindow())
             return entry.form.get();
     }
     return nullptr;
@@ -95,7 +90,7 @@ void TWindowList::Run()
     if (m_mainForm) {
         m_mainForm->Show();
         if (!m_terminated)
-            QApplication::exec();
+            RunEventLoop();
     }
     DestroyForms();
     // The loop has ended; a later Run starts afresh.
@@ -105,7 +100,7 @@ void TWindowList::Run()
 void TWindowList::Terminate()
 {
     m_terminated = true;
-    QCoreApplication::exit(0);
+    QuitEventLoop();
 }
 
 void TWindowList::FormWindowStateChanged(TForm* form)
@@ -117,14 +112,10 @@ void TWindowList::FormWindowStateChanged(TForm* form)
         bool& flag;
         ~Round() { flag = false; }
     } round { m_changingWindowStates = true };
-    bool minimized = QtWidget(form)->isMinimized();
+    const bool minimized = form->Minimized();
     for (TForm* other : Forms()) {
-        if (other == form || !other->Showing())
-            continue;
-        if (minimized && !QtWidget(other)->isMinimized())
-            QtWidget(other)->showMinimized();
-        else if (!minimized && QtWidget(other)->isMinimized())
-            QtWidget(other)->showNormal();
+        if (other != form && other->Showing() && other->Minimized() != minimized)
+            other->SetMinimized(minimized);
     }
 }
 
@@ -155,20 +146,7 @@ void TWindowList::RunModal(const TForm* opening, const std::function<void(TForm*
     run(owner);
     others.Restore();
     if (previouslyActive && previouslyActive->Showing())
-        QtWidget(previouslyActive)->activateWindow();
-}
-
-void TWindowList::InstallInputGate()
-{
-    if (m_gate)
-        return;
-    m_gate = std::make_unique<InputGate>([this](const QWidget* window) {
-        for (const Entry& entry : m_forms) {
-            if (QtWidget(entry.form.get()) == window)
-                return !entry.form->Enabled();
-        }
-        return false;
-    });
+        previouslyActive->Activate();
 }
 
 }

@@ -9,8 +9,6 @@
 
 namespace platform {
 
-class InputGate;
-
 // Disables every enabled form of the application but one (or all, for none) for as long as it
 // lives, as a modal window and the error box need, and enables those forms again when it goes,
 // also when an exception leaves the scope in between. A form that was disabled before is left so.
@@ -74,7 +72,8 @@ private:
     };
     std::vector<Entry> m_forms;
     TForm* m_mainForm = nullptr;
-    std::unique_ptr<InputGate> m_gate;
+    // The back end's input gate, whatever its class.
+    std::shared_ptr<void> m_gate;
     bool m_terminated = false;
     bool m_changingWindowStates = false;
 };

@@ -43,10 +43,16 @@ packages=(
   strace util-linux mount
 )
 
+# A package counts as installed when it is, for this machine's own architecture or for all; a
+# machine that also has another architecture's packages (i386, for Wine) lists a line for each.
+native=$(dpkg --print-architecture)
+installed() {
+  dpkg-query -W -f='${db:Status-Abbrev}|${Architecture}\n' "$1" 2>/dev/null |
+    awk -F'|' -v native="$native" '$1 ~ /^ii/ && ($2 == native || $2 == "all") { found = 1 } END { exit !found }'
+}
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then

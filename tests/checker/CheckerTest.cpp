@@ -9,7 +9,7 @@
 #include "tests/support/CheckerSupport.h"
 #include "tests/support/QuestionFileFixtures.h"
 #include "tests/support/WindowTestSupport.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 // The class journal in the real windows, on the offscreen platform: the name dialog as a form of
 // its own, and the course window asking for the name and writing the records into a real folder.
 #include "platform/Definition.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 #include "platform/Sha256.h"
 #include "src/Unit3.h"
 #include "tests/support/WindowTestSupport.h"

@@ -4,7 +4,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "tests/support/WindowTestSupport.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/WindowTestSupport.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>

@@ -5,7 +5,7 @@
 
 #include "tests/support/WindowTestSupport.h"
 #include "platform/Encoding.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QLabel>
 #include <QRadioButton>

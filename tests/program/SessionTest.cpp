@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/QuestionFileFixtures.h"
 #include "tests/support/WindowTestSupport.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // that end of the text with Ctrl+End and by scrolling, and sees its last line.
 
 #include "tests/support/WindowTestSupport.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>

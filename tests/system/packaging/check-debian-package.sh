@@ -46,14 +46,17 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-
     check "the package depends on $package" grep -qxF "$package" <<<"$depended_on"
 done
 satisfied() {
-    local clause=$1 alternative name relation version status installed alternatives
+    local clause=$1 alternative name relation version installed alternatives
     IFS='|' read -r -a alternatives <<<"$clause"
     for alternative in "${alternatives[@]}"; do
         read -r name relation version <<<"$(sed -E 's/^ *([^ (]+) *(\((<<|<=|=|>=|>>) *([^)]*)\))? *$/\1 \3 \4/' <<<"$alternative")"
-        status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null) || continue
-        [[ "$status" == "install ok installed" ]] || continue
+        # The version installed for this machine's own architecture (or for all): a machine that
+        # also has packages of another architecture (i386 for Wine) lists one line for each.
+        installed=$(dpkg-query -W -f='${db:Status-Abbrev}|${Architecture}|${Version}\n' "$name" 2>/dev/null \
+            | awk -F'|' -v native="$(dpkg --print-architecture)" \
+                '$1 ~ /^ii/ && ($2 == native || $2 == "all") { print $3; exit }') || true
+        [[ -n "$installed" ]] || continue
         [[ -z "$relation" ]] && return 0
-        installed=$(dpkg-query -W -f='${Version}' "$name")
         dpkg --compare-versions "$installed" "$relation" "$version" && return 0
     done
     echo "  no installed package satisfies '$clause'" >&2

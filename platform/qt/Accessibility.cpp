@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Accessibility.h"
+#include "platform/qt/Accessibility.h"
 
-#include "platform/Delivery.h"
+#include "platform/qt/Delivery.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

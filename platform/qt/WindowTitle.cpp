@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/WindowTitle.h"
+#include "platform/qt/WindowTitle.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/InputGate.h"
+#include "platform/qt/InputGate.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Form.h"
+#include "platform/WindowList.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -80,6 +83,19 @@ bool InputGate::Refuses(const QWidget* window) const
 bool TakesInput(const QWidget* widget)
 {
     return !g_gate || !g_gate->Refuses(widget->window());
+}
+
+void TWindowList::InstallInputGate()
+{
+    if (m_gate)
+        return;
+    m_gate = std::make_shared<InputGate>([this](const QWidget* window) {
+        for (TForm* form : Forms()) {
+            if (QtWidget(form) == window)
+                return !form->Enabled();
+        }
+        return false;
+    });
 }
 
 }

@@ -6,6 +6,8 @@
 // or the checker reaches names a Qt type), and could make nothing of what it returns: Qt's headers
 // are not on its include path.
 
+#include "platform/Control.h"
+
 #include <string>
 
 class QFont;
@@ -18,6 +20,13 @@ namespace platform {
 class TControl;
 class TImage;
 struct TFont;
+
+class NativeWidget;
+
+// Reaches the widget of any control, for the back end's own functions.
+struct NativeAccess {
+    static NativeWidget* Widget(const TControl* control) { return control->m_widget; }
+};
 
 // The Qt widget of a control or a form.
 QWidget* QtWidget(const TControl* control);

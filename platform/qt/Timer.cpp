@@ -8,15 +8,15 @@
 
 namespace platform {
 
-struct TTimer::QtParts {
+struct TTimer::Toolkit {
     QTimer timer;
 };
 
 TTimer::TTimer()
-    : m_qt(std::make_unique<QtParts>())
+    : m_toolkit(std::make_unique<Toolkit>())
 {
-    m_qt->timer.setInterval(m_interval);
-    QObject::connect(&m_qt->timer, &QTimer::timeout, &m_qt->timer, [this] {
+    m_toolkit->timer.setInterval(m_interval);
+    QObject::connect(&m_toolkit->timer, &QTimer::timeout, &m_toolkit->timer, [this] {
         if (OnTimer)
             Dispatch(OnTimer);
     });
@@ -27,20 +27,20 @@ TTimer::~TTimer() = default;
 void TTimer::SetInterval(int milliseconds)
 {
     m_interval = milliseconds;
-    m_qt->timer.setInterval(milliseconds);
+    m_toolkit->timer.setInterval(milliseconds);
 }
 
 bool TTimer::Enabled() const
 {
-    return m_qt->timer.isActive();
+    return m_toolkit->timer.isActive();
 }
 
 void TTimer::SetEnabled(bool enabled)
 {
     if (enabled)
-        m_qt->timer.start();
+        m_toolkit->timer.start();
     else
-        m_qt->timer.stop();
+        m_toolkit->timer.stop();
 }
 
 }

@@ -7,10 +7,19 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 #include <utility>
 
 namespace platform {
+
+// The Qt back end's side of every control: the control holds its widget as this, and the back
+// end gets the Qt widget back from it.
+class NativeWidget {
+public:
+    virtual ~NativeWidget() = default;
+    virtual QWidget* AsQWidget() = 0;
+};
 
 // The one way a widget class of the platform receives Qt's events. Every widget that a control
 // owns is one of these (the control's constructor takes nothing else), and its class says what it
@@ -20,9 +29,10 @@ namespace platform {
 // Receive failed counts as handled: Qt's own handling does not run on for it (a close that failed
 // does not close the window).
 template<class Widget>
-class Delivered : public Widget {
+class Delivered : public Widget, public NativeWidget {
 public:
     using Widget::Widget;
+    QWidget* AsQWidget() final { return this; }
 
 protected:
     // Our part of an event: true when it has handled the event and Qt's own handling is not to

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/TextFit.h"
+#include "platform/qt/TextFit.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Form.h"
+#include "platform/qt/QtAccess.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,7 +11,7 @@ namespace platform {
 
 std::string TForm::ClientAreaPng()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     // A window that was never shown still draws itself whole: its layout and styles are brought
     // up to date first.
     widget->ensurePolished();

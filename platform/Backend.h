@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Internal to the platform: what each back end provides beside the members of the platform's
+// classes, the event loop of its window toolkit and its message box.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class TControl;
+class TForm;
+
+// Dispatches the toolkit's events until QuitEventLoop is called.
+void RunEventLoop();
+// Ends RunEventLoop, or makes the next one end at once when none is running.
+void QuitEventLoop();
+// Queues the call to run once the event loop is back in control. Returns false, and queues
+// nothing, when the window toolkit has not been started.
+bool RunWhenIdle(std::function<void()> call);
+
+enum class MessageKind {
+    Error,
+    Warning,
+};
+
+// Shows the toolkit's message box with the text as it is (the full stop is the caller's), the
+// title, one OK button and the stop or the warning icon, over the owner's window, and returns
+// when it has been answered. The caller has disabled the program's other windows.
+void RunMessageBox(MessageKind kind, const std::string& title, const std::string& text, TForm* owner);
+
+// Destroys the widget of a control that no parent widget owns yet.
+void DeleteWidget(TControl* control);
+
+}
