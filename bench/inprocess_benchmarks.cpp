@@ -18,7 +18,7 @@
 #include "platform/Jpeg.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include "bench/PlainJpeg.h"
 #include "bench/Table.h"

@@ -6,7 +6,7 @@
 #include "platform/Application.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
-#include "platform/QtAccess.h"
+#include "platform/qt/QtAccess.h"
 
 #include "bench/FirstPaint.h"
 
