@@ -108,6 +108,10 @@ struct FolderCheck {
     std::string message; // in Russian, for the student; empty when writable
 };
 
+// Whether anything stands under the name: a folder, a file, a link that leads nowhere. The
+// class journal is on where its folder's name is taken, and its checks then say what is wrong.
+bool NameExists(const std::string& path);
+
 FolderCheck CheckDropBoxFolder(const std::string& folder, std::string_view computer);
 
 // The same check on a thread of its own, waited for at most `limit`.

@@ -12,11 +12,6 @@
 
 namespace platform {
 
-void TForm::SetEnabled(bool enabled)
-{
-    m_enabled = enabled;
-}
-
 void TForm::SetModalResult(int result)
 {
     m_modalResult = result;

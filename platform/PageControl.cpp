@@ -53,4 +53,17 @@ void TPageControl::SetEvent(const std::string& name, std::function<void()> handl
         TControl::SetEvent(name, std::move(handler));
 }
 
+void TPageControl::SelectActivePage()
+{
+    if (m_activePageName.empty())
+        return;
+    for (TControl* child : Controls()) {
+        if (child->Name() == m_activePageName) {
+            SetPageIndex(static_cast<TTabSheet*>(child)->PageIndex());
+            return;
+        }
+    }
+    throw Exception("The page control " + Name() + " has no page " + m_activePageName);
+}
+
 }

@@ -48,6 +48,8 @@ protected:
     void PlaceChild(TControl* child) override;
 
 private:
+    // Brings the page that the definition's ActivePage names to the front, once the pages exist.
+    void SelectActivePage();
     // The page named by the definition's ActivePage, set once all the pages exist.
     std::string m_activePageName;
 };

@@ -6,7 +6,6 @@
 #include "platform/SystemNames.h"
 
 #include <ctime>
-#include <sys/stat.h>
 
 using namespace platform;
 
@@ -14,8 +13,7 @@ const char* const kJournalFolder = "Результаты";
 
 bool JournalFolderPresent()
 {
-    struct stat entry;
-    return ::lstat(kJournalFolder, &entry) == 0;
+    return NameExists(kJournalFolder);
 }
 
 TJournal::TJournal()

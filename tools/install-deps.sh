@@ -33,6 +33,8 @@ packages=(
   # The desktop tests: a window manager with the tools that read what it knows of the windows,
   # and a Wayland compositor with Qt's Wayland platform plugin.
   openbox xdotool x11-utils weston qt6-wayland
+  # Names typed into the program in Cyrillic are pasted from the clipboard.
+  xclip
   # The X and Wayland client libraries' headers and Qt's native interface to its window systems,
   # through which a window without a caption gets an empty title.
   libxcb1-dev libwayland-dev qt6-base-private-dev

@@ -119,6 +119,12 @@ void TForm::SetClientSize(int width, int height)
         QtWidget(this)->resize(width, height);
 }
 
+void TForm::SetEnabled(bool enabled)
+{
+    // The window keeps its looks; the input gate asks Enabled() for every input it lets through.
+    m_enabled = enabled;
+}
+
 bool TForm::Showing() const
 {
     return QtWidget(this)->isVisible();

@@ -119,15 +119,7 @@ void TPageControl::Loaded()
         }
     }
     FollowShownPage(static_cast<QTabWidget*>(QtWidget(this)));
-    if (m_activePageName.empty())
-        return;
-    for (TControl* child : Controls()) {
-        if (child->Name() == m_activePageName) {
-            SetPageIndex(static_cast<TTabSheet*>(child)->PageIndex());
-            return;
-        }
-    }
-    throw Exception("The page control " + Name() + " has no page " + m_activePageName);
+    SelectActivePage();
 }
 
 }

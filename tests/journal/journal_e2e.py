@@ -86,7 +86,16 @@ def key(*names):
 
 
 def type_text(text):
-    subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "60", text], check=True, timeout=30)
+    # xdotool types a letter that the keyboard map lacks (every Cyrillic one) by remapping a spare
+    # key for it, and on a busy machine the program may read the key after it was remapped for the
+    # next letter: a letter is lost or doubled. Such a text is pasted from the clipboard instead,
+    # as a user may paste a name.
+    if text.isascii():
+        subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "60", text], check=True, timeout=30)
+        return
+    subprocess.run(["xclip", "-selection", "clipboard", "-in"], input=text.encode("utf-8"), check=True, timeout=10)
+    time.sleep(0.2)
+    key("ctrl+v")
     time.sleep(KEY_PAUSE)
 
 

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Internal to the platform: the drop box's work on the file system, as each system does it, and
+// the wording its failures share.
+
+#include <atomic>
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Of platform/DropBox.h, which the sources that define and call these include; this header does
+// not, so that the drop box and its system's side do not include each other.
+enum class DropBoxStep;
+struct DropBoxResult;
+struct FolderCheck;
+
+constexpr std::size_t kRandomBytes = 16;
+
+// The phases of a write run on its own thread: the caller and the writer agree through them on
+// whether the final name may still be given.
+enum Phase : int {
+    Running = 0,
+    Naming = 1,
+    GivenUp = 2,
+};
+
+// Writes one record into the folder (see DropBox.h); phase, where given, is the agreement with
+// a caller that may give up waiting. A failure carries an errno value.
+DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
+    std::time_t moment, std::atomic<int>* phase);
+// The random part of a record's name, as hexadecimal digits; false, with errno set, when the
+// system gives no random bytes.
+bool RandomHex(std::string& hex);
+// The symbolic name of an errno value ("ENOSPC"), or its number.
+std::string ErrorName(int error);
+
+// Why the folder or the file failed, as a student can repeat it to the teacher.
+std::string Reason(int error);
+std::string StepName(DropBoxStep step);
+DropBoxResult Failure(DropBoxStep step, int error);
+FolderCheck FolderFailure(const std::string& folder, int error);
+
+}

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Control.h"
+
+#include "platform/Backend.h"
+#include "platform/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+// The window's bounds: a child's in its parent's client area; a top-level window's position is
+// its frame's and its size its client area's, as the definitions give a form's size.
+RECT BoundsOf(const NativeWidget* widget)
+{
+    HWND window = widget->Handle();
+    RECT bounds {};
+    if (widget->TopLevel()) {
+        RECT frame {};
+        GetWindowRect(window, &frame);
+        RECT client {};
+        GetClientRect(window, &client);
+        bounds = { frame.left, frame.top, frame.left + client.right, frame.top + client.bottom };
+        return bounds;
+    }
+    GetWindowRect(window, &bounds);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// The outer size of a top-level window whose client area has the given size.
+SIZE FrameSizeFor(HWND window, int width, int height)
+{
+    RECT rect { 0, 0, width, height };
+    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+        static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return { rect.right - rect.left, rect.bottom - rect.top };
+}
+
+}
+
+int TControl::Left() const { return BoundsOf(m_widget).left; }
+int TControl::Top() const { return BoundsOf(m_widget).top; }
+int TControl::Width() const
+{
+    const RECT bounds = BoundsOf(m_widget);
+    return bounds.right - bounds.left;
+}
+int TControl::Height() const
+{
+    const RECT bounds = BoundsOf(m_widget);
+    return bounds.bottom - bounds.top;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    SetPosition(left, top);
+    SetSize(width, height);
+}
+
+void TControl::SetPosition(int left, int top)
+{
+    SetWindowPos(m_widget->Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::SetSize(int width, int height)
+{
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    HWND window = m_widget->Handle();
+    if (m_widget->TopLevel()) {
+        const SIZE frame = FrameSizeFor(window, width, height);
+        width = frame.cx;
+        height = frame.cy;
+    }
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool TControl::ShownOnScreen() const
+{
+    return IsWindowVisible(m_widget->Handle()) != FALSE;
+}
+
+void TControl::Invalidate()
+{
+    InvalidateRect(m_widget->Handle(), nullptr, TRUE);
+}
+
+bool TControl::Enabled() const
+{
+    return IsWindowEnabled(m_widget->Handle()) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    HWND window = m_widget->Handle();
+    // The keyboard is never left on a control that cannot take it: the focus moves on first.
+    if (!enabled && GetFocus() == window) {
+        HWND root = GetAncestor(window, GA_ROOT);
+        if (HWND next = GetNextDlgTabItem(root, window, FALSE); next && next != window)
+            ::SetFocus(next);
+    }
+    EnableWindow(window, enabled);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    m_visible = visible;
+    if (!m_widget->TopLevel())
+        ShowWindow(m_widget->Handle(), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TControl::TabStop() const
+{
+    return (GetWindowLongPtrW(m_widget->Handle(), GWL_STYLE) & WS_TABSTOP) != 0;
+}
+
+void TControl::SetTabStop(bool tabStop)
+{
+    HWND window = m_widget->Handle();
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    style = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrW(window, GWL_STYLE, style);
+}
+
+void TControl::ApplyFont()
+{
+    SendMessageW(m_widget->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
+    for (TControl* child : m_children)
+        child->ApplyFont();
+}
+
+bool TControl::Focused() const
+{
+    return GetFocus() == m_widget->Handle();
+}
+
+void TControl::SetFocus()
+{
+    ::SetFocus(m_widget->Handle());
+}
+
+void TControl::PlaceChild(TControl* child)
+{
+    HWND window = child->m_widget->Handle();
+    SetParent(window, m_widget->Handle());
+    // The children stand in the order of the definition, which is the order of the Tab key.
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(window, child->m_visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TControl::AlignControls()
+{
+    RECT client {};
+    GetClientRect(m_widget->Handle(), &client);
+    for (TControl* child : m_children) {
+        if (child->m_align == TAlign::alClient)
+            child->SetBounds(client.left, client.top, client.right - client.left, client.bottom - client.top);
+    }
+}
+
+void TControl::WatchSize()
+{
+    m_widget->FollowSize();
+}
+
+void TControl::LoadedNatively()
+{
+    // The radio buttons of one parent form one group of the dialog manager: the arrow keys move
+    // among them, and the group begins at its first button.
+    bool first = true;
+    for (TControl* child : m_children) {
+        HWND window = child->m_widget->Handle();
+        wchar_t className[16] {};
+        GetClassNameW(window, className, 16);
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        const bool radio = lstrcmpiW(className, L"BUTTON") == 0 && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        if (radio && first) {
+            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            first = false;
+        } else if (!radio) {
+            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            first = true;
+        }
+    }
+}
+
+void DeleteWidget(TControl* control)
+{
+    delete NativeAccess::Widget(control);
+}
+
+}

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/PageControl.h"
+
+#include "platform/win32/Native.h"
+
+#include <commctrl.h>
+
+namespace platform {
+
+namespace {
+
+// A page: a window of the button face that holds the page's controls; the Tab key goes into it.
+class PageWidget : public NativeWidget {
+public:
+    explicit PageWidget(TTabSheet* owner)
+        : NativeWidget(owner)
+    {
+        CreateOwn(kPanelClass, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, nullptr);
+    }
+};
+
+// The system's tab control, whose pages are its child windows: the page in front is shown over
+// the tab control's display area, the others are hidden.
+class PageControlWidget : public NativeWidget {
+public:
+    explicit PageControlWidget(TPageControl* owner)
+        : NativeWidget(owner)
+        , m_pages(owner)
+    {
+        CreateStandard(WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    }
+
+    int Current() const { return static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0)); }
+
+    // Shows the page in front and hides the others, each over the display area.
+    void ShowCurrentPage()
+    {
+        RECT area {};
+        GetClientRect(Handle(), &area);
+        SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        const int current = Current();
+        int index = 0;
+        for (TControl* page : m_pages->Controls()) {
+            HWND window = platform::Handle(page);
+            SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                SWP_NOACTIVATE);
+            ShowWindow(window, index == current ? SW_SHOWNA : SW_HIDE);
+            ++index;
+        }
+    }
+
+    void PageChanged()
+    {
+        ShowCurrentPage();
+        if (m_pages->OnChange)
+            m_pages->OnChange();
+    }
+
+    bool SwitchPage(bool backwards) override
+    {
+        const int count = m_pages->PageCount();
+        if (count == 0)
+            return false;
+        m_pages->SetPageIndex((Current() + (backwards ? count - 1 : 1)) % count);
+        SetFocus(Handle());
+        return true;
+    }
+
+protected:
+    bool Notify(const NMHDR& header, LRESULT& result) override
+    {
+        if (header.code != TCN_SELCHANGE)
+            return false;
+        PageChanged();
+        result = 0;
+        return true;
+    }
+
+    bool Receive(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_SIZE) {
+            result = Default(message, wParam, lParam);
+            ShowCurrentPage();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TPageControl* m_pages;
+};
+
+}
+
+TTabSheet::TTabSheet()
+    : TControl(new PageWidget(this))
+{
+}
+
+int TTabSheet::PageIndex() const
+{
+    // The pages are tabs in the order they were placed, and none is ever taken out.
+    TPageControl* pages = PageControl();
+    if (!pages)
+        return -1;
+    int index = 0;
+    for (TControl* page : pages->Controls()) {
+        if (page == this)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void TTabSheet::SetCaption(const std::string& caption)
+{
+    m_caption = caption;
+    if (TPageControl* pages = PageControl()) {
+        std::wstring text = Wide(caption);
+        TCITEMW item {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        SendMessageW(Handle(pages), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+TPageControl::TPageControl()
+    : TControl(new PageControlWidget(this))
+{
+}
+
+int TPageControl::PageCount() const
+{
+    return static_cast<int>(SendMessageW(Handle(this), TCM_GETITEMCOUNT, 0, 0));
+}
+
+int TPageControl::PageIndex() const
+{
+    return static_cast<PageControlWidget*>(Widget())->Current();
+}
+
+void TPageControl::SetPageIndex(int index)
+{
+    if (index < 0 || index >= PageCount())
+        throw Exception("Page index " + std::to_string(index) + " is out of range");
+    if (index == PageIndex())
+        return;
+    // The tab control tells of a change only when the user makes it; this one is told the same.
+    SendMessageW(Handle(this), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    static_cast<PageControlWidget*>(Widget())->PageChanged();
+}
+
+void TPageControl::PlaceChild(TControl* child)
+{
+    auto* page = dynamic_cast<TTabSheet*>(child);
+    if (!page)
+        throw Exception(std::string("A page control holds only pages, not ") + child->ClassName());
+    std::wstring text = Wide(page->Caption());
+    TCITEMW item {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    const auto count = SendMessageW(Handle(this), TCM_GETITEMCOUNT, 0, 0);
+    SendMessageW(Handle(this), TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
+    SetParent(Handle(page), Handle(this));
+    static_cast<PageControlWidget*>(Widget())->ShowCurrentPage();
+}
+
+void TPageControl::FirstShown()
+{
+    // The tab control measures its tabs as they are inserted; nothing waits for the first showing.
+}
+
+void TPageControl::Loaded()
+{
+    TControl::Loaded();
+    static_cast<PageControlWidget*>(Widget())->ShowCurrentPage();
+    SelectActivePage();
+}
+
+}
