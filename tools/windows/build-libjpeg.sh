@@ -36,14 +36,15 @@ done
 mkdir -p "$cache"
 exec {lock_fd}>"$cache/.libjpeg-turbo.lock"
 flock -w 600 "$lock_fd"
-source_dir=$(find "$cache" -maxdepth 1 -type d -name 'libjpeg-turbo-*' -print -quit)
+source_dir=$(find "$cache" -maxdepth 1 -type d -name 'libjpeg-turbo-[0-9]*' -print -quit)
 if [[ -z "$source_dir" || ! -f "$source_dir/CMakeLists.txt" ]]; then
-  if ! (cd "$cache" && timeout 600 apt-get source -q libjpeg-turbo); then
+  if ! (cd "$cache" && timeout 600 apt-get source -q libjpeg-turbo >"$cache/libjpeg-turbo-source.log" 2>&1); then
     echo "build-libjpeg.sh: apt-get source libjpeg-turbo failed; does apt have a deb-src line" \
       "for Debian main (tools/windows/install-deps.sh adds one)?" >&2
+    cat "$cache/libjpeg-turbo-source.log" >&2
     exit 1
   fi
-  source_dir=$(find "$cache" -maxdepth 1 -type d -name 'libjpeg-turbo-*' -print -quit)
+  source_dir=$(find "$cache" -maxdepth 1 -type d -name 'libjpeg-turbo-[0-9]*' -print -quit)
 fi
 flock -u "$lock_fd"
 
