@@ -3,7 +3,8 @@
 # Proves the Windows tool chain end to end: cross-builds libjpeg-turbo and GoogleTest for 64 and
 # 32 bits, builds the smoke programs (tests/windows/smoke) with them, checks that they import
 # only Windows' own DLLs, and runs them under Wine: the picture's size must be the one Linux
-# reads from it, and the libjpeg round trips must pass.
+# reads from it, and the libjpeg round trips must pass; then the Wine runner is tested
+# (tests/windows/wine-run.sh).
 #
 #   tests/windows/smoke.sh BUILD_DIR
 #
@@ -57,7 +58,7 @@ for arch in x86_64 i686; do
     -DSMOKE_PICTURE="$picture" -DSMOKE_EXPECTED_SIZE="$expected" >"$out.log" 2>&1 ||
     { cat "$out.log" >&2; exit 1; }
   cmake --build "$out" -j "$jobs" >>"$out.log" 2>&1 || { tail -40 "$out.log" >&2; exit 1; }
-  "$tools/check-imports.sh" "$out/jpeg-size.exe" "$out/jpeg-size-test.exe"
+  "$tools/check-imports.sh" "$out/jpeg-size.exe" "$out/jpeg-size-test.exe" "$out/wine-run-probe.exe"
   done_step
 
   if [[ "$arch" == i686 ]] && ((can_run_32bit == 0)); then
@@ -81,5 +82,10 @@ for arch in x86_64 i686; do
   echo "$arch: jpeg-size.exe under Wine reads $actual"
   timeout 900 ctest --test-dir "$out" -j "$jobs" --timeout 180 --output-on-failure
   done_step
+  if [[ "$arch" == x86_64 ]]; then
+    step "the Wine runner"
+    timeout 600 "$repo/tests/windows/wine-run.sh" "$build"
+    done_step
+  fi
 done
 echo "The Windows tool chain works."
