@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests tools/windows/wine-run with the probe program of the smoke build: exit codes and
 # arguments pass through, a program that overruns its time is ended with 124 within a bound,
-# parallel runs share one server that the last of them ends, and a session keeps the server
-# until it is ended.
+# parallel runs share one server that the last of them ends, and sessions keep the server
+# until the last of them is ended or their owners are gone.
 #
 #   tests/windows/wine-run.sh BUILD_DIR
 #
@@ -92,6 +92,27 @@ expect "a run in the session passes its exit code" "$?" 3
 expect "the server outlives a run in the session" "$(server_state)" running
 run --end-session
 expect "ending the session ends the server" "$(server_state)" ended
+
+# Two sessions of two owners (as two ctest runs or a ctest run and a test script would be).
+sleep 300 &
+owner1=$!
+sleep 300 &
+owner2=$!
+WINE_RUN_SESSION_OWNER=$owner1 run --start-session
+WINE_RUN_SESSION_OWNER=$owner2 run --start-session
+WINE_RUN_SESSION_OWNER=$owner1 run --end-session
+expect "the server stays while another session lasts" "$(server_state)" running
+run "$probe" exit 0 >/dev/null 2>&1
+expect "a run ends no server another session holds" "$(server_state)" running
+WINE_RUN_SESSION_OWNER=$owner2 run --end-session
+expect "the last session's end ends the server" "$(server_state)" ended
+
+# A session whose owner died without ending it keeps nothing.
+WINE_RUN_SESSION_OWNER=$owner1 run --start-session
+kill "$owner1" "$owner2"
+wait "$owner1" "$owner2" 2>/dev/null
+run "$probe" exit 0 >/dev/null 2>&1
+expect "a session whose owner died does not keep the server" "$(server_state)" ended
 
 if ((failures > 0)); then
   echo "$failures wine-run checks failed" >&2
