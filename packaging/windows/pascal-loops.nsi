@@ -49,7 +49,9 @@ SetCompressor /SOLID lzma
 !define SM_FOLDER "$SMPROGRAMS\${PRODUCT}"
 !define QUESTIONS "Zyx_vopr.txt"
 
-Name "${PRODUCT}"
+; In quotation marks, the name reads right in the wizard's Russian sentences, which put it
+; where a noun in the genitive or accusative case stands ("мастер установки «Циклы Паскаля»").
+Name "«${PRODUCT}»"
 Caption "Установка: ${PRODUCT_LONG}"
 UninstallCaption "Удаление: ${PRODUCT_LONG}"
 BrandingText "${PRODUCT} ${VERSION}"
