@@ -20,6 +20,9 @@ packages=(
   # Wine for both word sizes: wine64 runs the 64-bit programs, wine32 the 32-bit ones and the
   # installer, which NSIS makes as a 32-bit program.
   wine wine64 wine32:i386
+  # Wine's own fonts (Tahoma, MS Sans Serif and the Marlett symbols of the standard controls),
+  # which Wine only recommends and so would not come with --no-install-recommends.
+  fonts-wine
   # The installer's compiler.
   nsis
   # dpkg-source, which "apt-get source" unpacks the JPEG library's source package with.
