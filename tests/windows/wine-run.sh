@@ -3,7 +3,8 @@
 # Tests tools/windows/wine-run with the probe program of the smoke build: exit codes and
 # arguments pass through, a program that overruns its time is ended with 124 within a bound,
 # parallel runs share one server that the last of them ends, and sessions keep the server
-# until the last of them is ended or their owners are gone.
+# until the last of them is ended or their owners are gone; a window program shows its window
+# on the X display it is given.
 #
 #   tests/windows/wine-run.sh BUILD_DIR
 #
@@ -113,6 +114,32 @@ kill "$owner1" "$owner2"
 wait "$owner1" "$owner2" 2>/dev/null
 run "$probe" exit 0 >/dev/null 2>&1
 expect "a session whose owner died does not keep the server" "$(server_state)" ended
+
+# A window program on an X display: its window must appear there with its Cyrillic title.
+exec {display_fd}> >(cat >"$build/wine-run-xvfb.display")
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec {display_fd}>&-
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$build/wine-run-xvfb.display" ]] && break
+  sleep 0.1
+done
+display=:$(tr -d '\n' <"$build/wine-run-xvfb.display")
+title="Окно пробы $$"
+DISPLAY=$display run "$probe" window "$title" 4000 >/dev/null 2>&1 &
+window_run=$!
+seen=""
+for ((i = 0; i < 100; i++)); do
+  seen=$(DISPLAY=$display timeout 5 xdotool search --name "$title" getwindowname %@ 2>/dev/null | head -1)
+  [[ -n "$seen" ]] && break
+  sleep 0.1
+done
+wait "$window_run"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+expect "a window program shows its window on \$DISPLAY" "$seen" "$title"
+expect "and passes its exit code" "$status" 5
 
 if ((failures > 0)); then
   echo "$failures wine-run checks failed" >&2

@@ -3,6 +3,8 @@
 //   wine-run-probe exit N     ends with exit code N
 //   wine-run-probe sleep MS   waits MS milliseconds, then prints "slept MS"
 //   wine-run-probe args A...  prints each argument on a line of its own, in UTF-8
+//   wine-run-probe window TITLE MS   shows a window titled TITLE for MS milliseconds, then
+//                                    ends with exit code 5
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +39,18 @@ int wmain(int argc, wchar_t **argv)
             printUtf8(argv[i]);
         return 0;
     }
-    std::fprintf(stderr, "usage: wine-run-probe exit N | sleep MS | args A...\n");
+    if (argc >= 4 && std::wcscmp(argv[1], L"window") == 0) {
+        HWND window = CreateWindowExW(0, L"STATIC", argv[2], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!window)
+            return 1;
+        SetTimer(nullptr, 1, static_cast<UINT>(std::wcstoul(argv[3], nullptr, 10)), nullptr);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER)
+            DispatchMessageW(&message);
+        DestroyWindow(window);
+        return 5;
+    }
+    std::fprintf(stderr, "usage: wine-run-probe exit N | sleep MS | args A... | window TITLE MS\n");
     return 2;
 }
