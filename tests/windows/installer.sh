@@ -95,8 +95,11 @@ installed_files_match() { # DIR: every installed file is the one that was packed
 shortcut_points_into() { # WINDOWS_DIR
   local fields
   fields=$("$repo/tests/windows/read-shortcut.py" "$shortcut") || return 1
-  grep -qxF "target: $1\\pascal-loops.exe" <<<"$fields" &&
-    grep -qxF "working folder: $1" <<<"$fields" || { echo "$fields"; return 1; }
+  if ! grep -qxF "target: $1\\pascal-loops.exe" <<<"$fields" ||
+    ! grep -qxF "working folder: $1" <<<"$fields"; then
+    echo "$fields"
+    return 1
+  fi
 }
 
 readme_shortcut_points_into() { # WINDOWS_DIR
@@ -108,10 +111,12 @@ readme_shortcut_points_into() { # WINDOWS_DIR
 registered_for() { # WINDOWS_DIR
   local entry
   entry=$(registry_entry) || { echo "  the key is missing"; return 1; }
-  grep -qxF "\"DisplayName\"=\"Циклы Паскаля — решение уравнений\"" <<<"$entry" &&
-    grep -qxF "\"InstallLocation\"=\"$1\"" <<<"$entry" &&
-    grep -qxF "\"UninstallString\"=\"\\\"$1\\uninstall.exe\\\"\"" <<<"$entry" ||
-    { echo "$entry"; return 1; }
+  if ! grep -qxF "\"DisplayName\"=\"Циклы Паскаля — решение уравнений\"" <<<"$entry" ||
+    ! grep -qxF "\"InstallLocation\"=\"$1\"" <<<"$entry" ||
+    ! grep -qxF "\"UninstallString\"=\"\\\"$1\\uninstall.exe\\\"\"" <<<"$entry"; then
+    echo "$entry"
+    return 1
+  fi
 }
 
 installed_programs_run() { # LINUX_DIR: started in the installation folder, as the shortcut does
