@@ -293,6 +293,26 @@ def menu_buttons(run):
         # Inside the button's edges, which would read as strokes.
         seen = shot.read(program.main, (x + 3, y + 3, width - 6, height - 6), psm=7)
         run.expect(f"the button at {x},{y}", caption, seen)
+        # The button's face stands within its place, and the picture's sky right around it.
+        face = shot.pixels(program.main, (x + 4, y + 2, width - 8, 3))
+        if sky(face):
+            raise Failure(f"the top of the button «{caption}» at {x},{y} shows sky {mean_colour(face)}, not its face")
+        for edge, strip in (("above", (x + 4, y - 6, width - 8, 3)), ("below", (x + 4, y + height + 3, width - 8, 3)),
+                            ("left of", (x - 6, y + 4, 3, height - 8)), ("right of", (x + width + 3, y + 4, 3, height - 8))):
+            around = shot.pixels(program.main, strip)
+            if not sky(around):
+                raise Failure(f"{edge} the button «{caption}» at {x},{y} is {mean_colour(around)}, not sky:"
+                              " the button is not at its place")
+
+
+def mean_colour(pixels):
+    return tuple(round(sum(p[c] for p in pixels) / len(pixels)) for c in range(3))
+
+
+def sky(pixels):
+    """Whether a region is mostly the picture's sky: blue well above red."""
+    red, green, blue = mean_colour(pixels)
+    return blue >= red + 20
 
 
 @case("the main window: the picture with its title behind the buttons")
@@ -301,13 +321,12 @@ def picture(run):
     shot = run.shot()
     for box in SKY_BOXES:
         pixels = shot.pixels(program.main, box)
-        count = len(pixels)
-        means = [sum(p[c] for p in pixels) / count for c in range(3)]
-        deviation = (sum(sum((p[c] - means[c]) ** 2 for p in pixels) / count for c in range(3)) / 3) ** 0.5
-        described = f"the region {box} (mean colour {tuple(round(m) for m in means)}, deviation {deviation:.1f})"
+        means = mean_colour(pixels)
+        deviation = (sum(sum((p[c] - means[c]) ** 2 for p in pixels) / len(pixels) for c in range(3)) / 3) ** 0.5
+        described = f"the region {box} (mean colour {means}, deviation {deviation:.1f})"
         if deviation < SKY_DEVIATION:
             raise Failure(f"{described} is flat: no picture stands there")
-        if means[2] < means[0] + 20:
+        if not sky(pixels):
             raise Failure(f"{described} is not sky blue")
         print(f"  {described}")
     lines = shot.lines(program.main, PICTURE_TITLE_BOX, psm=6, threshold=30)
