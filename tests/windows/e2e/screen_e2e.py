@@ -55,9 +55,6 @@ PAGE_TOP = (0, 26, 657, 90)
 TEST_PAGE = (0, 26, 657, 410)
 # Where «Дальше» stands, below the group box at the page's right; «Назад» is further down.
 FURTHER_AREA = (420, 370, 237, 60)
-# An error box is read twice: once as it is, once black on white, which brings out a button's
-# caption beside its icon.
-BOX_READINGS = ({"lang": "eng"}, {"lang": "eng", "psm": 11, "threshold": 50})
 
 # The test's question file: question n asks for the answer KEY[n - 1].
 KEY = [1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3]
@@ -115,8 +112,14 @@ class Program:
             return log.read().decode("utf-8", errors="replace").strip()[-2000:] or "(nothing)"
 
     def await_window(self, what, test, seconds=20):
-        return wait_for(what, lambda: next((w for w in self.windows() if test(w)), None), seconds,
-                        self.run.deadline)
+        try:
+            return wait_for(what, lambda: next((w for w in self.windows() if test(w)), None), seconds,
+                            self.run.deadline)
+        except Failure as failure:
+            if self.process.poll() is not None:
+                raise
+            shown = "; ".join(str(w) for w in self.windows()) or "none"
+            raise Failure(f"{failure}; the program's windows: {shown}") from None
 
     def await_gone(self, what, window, seconds=20):
         wait_for(f"{what} to close", lambda: self.run.screen.window(window.id) is None, seconds, self.run.deadline)
@@ -410,19 +413,15 @@ def whole_test(run):
     program.await_active("the main window, again", program.main)
 
 
-def answer_box(run, program, what, message, by_pointer):
-    """Reads an error box's message and dismisses it, by its OK button or by Enter."""
+def answer_box(run, program, what, message):
+    """Reads an error box's message and dismisses it with Enter, which presses its OK button.
+    The button's own caption is not read: beside an icon or inside a focus frame Tesseract reads
+    the two small letters only now and then."""
     box = program.error_box(what)
     print(f"  {what}: {box}")
     program.await_active(what, box)
-    line, lines = run.await_line(f"the message of {what}", message, box, (0, 0, box.width, box.height),
-                                 readings=BOX_READINGS)
-    if by_pointer:
-        ratio, ok = best_line("OK", lines)
-        run.expect(f"the button of {what}", "OK", ok.text if ok else "")
-        run.screen.click(box, *ok.centre)
-    else:
-        run.screen.key("Return")
+    run.await_line(f"the message of {what}", message, box, (0, 0, box.width, box.height), readings=({"lang": "eng"},))
+    run.screen.key("Return")
     program.await_gone(what, box)
 
 
@@ -430,13 +429,13 @@ def answer_box(run, program, what, message, by_pointer):
 def file_not_found(run):
     program = run.program_in("empty")
     program.press_menu_button("Тестирование")
-    answer_box(run, program, "the error box of the opening", "File not found.", by_pointer=True)
+    answer_box(run, program, "the error box of the opening", "File not found.")
     course = program.course_window("the course window after the error box")
     program.await_active("the course window", course)
     x, y, width, height = BACK_BUTTON
     run.screen.click(course, x + width // 2, y + height // 2)
     # The file that was never opened cannot be closed either.
-    answer_box(run, program, "the error box of the closing", "I/O error 103.", by_pointer=False)
+    answer_box(run, program, "the error box of the closing", "I/O error 103.")
     program.await_gone("the course window", course)
     program.await_active("the main window, again", program.main)
 

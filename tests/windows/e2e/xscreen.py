@@ -136,8 +136,12 @@ class Display:
             self.env[name] = os.path.join(scratch, folder)
             os.makedirs(self.env[name], mode=0o700, exist_ok=True)
         self.env["QT_QPA_PLATFORM"] = "xcb"
-        self._start_server(scratch, deadline, first)
-        self._start_manager(scratch, deadline)
+        try:
+            self._start_server(scratch, deadline, first)
+            self._start_manager(scratch, deadline)
+        except BaseException:
+            self.close()
+            raise
 
     def _start_server(self, scratch, deadline, first):
         # Another user of this machine may take a free number at the same moment; the server
