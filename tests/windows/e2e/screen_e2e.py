@@ -99,8 +99,12 @@ class Program:
         run.starts += 1
         self.log = os.path.join(run.scratch, f"program-{run.starts}.log")
         self.process = xscreen.start(command, run.display.env, cwd=run.folders[folder], log=self.log)
-        self.main = self.await_window(f"the main window «{MAIN_TITLE}»",
-                                      lambda w: w.name == MAIN_TITLE and w.size == MAIN_SIZE, run.start_seconds)
+        try:
+            self.main = self.await_window(f"the main window «{MAIN_TITLE}»",
+                                          lambda w: w.name == MAIN_TITLE and w.size == MAIN_SIZE, run.start_seconds)
+        except BaseException:
+            self.stop()
+            raise
 
     def windows(self):
         if self.process.poll() is not None:
@@ -167,7 +171,6 @@ class Run:
         # Wine may take long to start the first program on a fresh prefix.
         self.start_seconds = 90 if self.wine else 30
         self.starts = 0
-        self.shots = 0
         self.readings = []
         self.current = None
         self.folders = {}
@@ -194,8 +197,8 @@ class Run:
         return current
 
     def shot(self):
-        self.shots += 1
-        return self.screen.shot(os.path.join(self.scratch, f"shot-{self.shots}.png"))
+        # Each screenshot is read before the next is taken, so one file serves them all.
+        return self.screen.shot(os.path.join(self.scratch, "shot.png"))
 
     def expect(self, what, expected, seen):
         """Checks a text read off the screen; keeps how alike it was for the run's summary."""
@@ -381,7 +384,8 @@ def whole_test(run):
     course = program.course_window()
     program.await_active("the course window", course)
     further, lines = run.await_line("the button «Дальше»", "Дальше", course, FURTHER_AREA, readings=({"psm": 11},))
-    chosen = 1
+    # The first question is answered by the pointer, so what was selected before does not count.
+    chosen = None
     for n, choice in enumerate(CHOICES, 1):
         line, lines = run.await_line(f"question {n}", f" Вопрос №{n}. {question(n)}", course, TEST_PAGE)
         options = []
