@@ -49,10 +49,12 @@ PICTURE_TITLE_BOX = (0, 40, 550, 120)
 # face; the picture's clouds and gradient make the colours vary and blue rule.
 SKY_BOXES = [(220, 200, 300, 50), (0, 300, 150, 130), (380, 370, 170, 70)]
 SKY_DEVIATION = 6.0
-# The tab bar, the top of a page's text, and the testing page down to «Дальше».
+# The tab bar, the top of a page's text, and the testing page down to «Дальше». How high the
+# tabs stand is the toolkit's choice, so the page's regions begin a little above where its text
+# can begin; only the lines read there count, not where they stand.
 TAB_BAR = (0, 0, 657, 30)
-PAGE_TOP = (0, 26, 657, 90)
-TEST_PAGE = (0, 26, 657, 410)
+PAGE_TOP = (0, 20, 657, 96)
+TEST_PAGE = (0, 20, 657, 416)
 # Where «Дальше» stands, below the group box at the page's right; «Назад» is further down.
 FURTHER_AREA = (420, 370, 237, 60)
 
