@@ -55,6 +55,12 @@ SKY_DEVIATION = 6.0
 TAB_BAR = (0, 0, 657, 30)
 PAGE_TOP = (0, 20, 657, 96)
 TEST_PAGE = (0, 20, 657, 416)
+# The band of the course window where the radio buttons' round indicators stand (the buttons
+# stand 16 pixels into the group box, which the page moves a few pixels on), and how much darker,
+# on a scale of 0 to 255, the selected one's filled indicator is than the others' at the least.
+# Seen on the Linux program: 28.6 selected, 12.9 not.
+INDICATORS = (10, 28)
+SELECTION_MARGIN = 5.0
 # Where «Дальше» stands, below the group box at the page's right; «Назад» is further down.
 FURTHER_AREA = (420, 370, 237, 60)
 
@@ -400,12 +406,15 @@ def whole_test(run):
         if n % 2:
             # By the pointer: a click on the option's text, then on «Дальше».
             run.screen.click(course, *options[choice - 1].centre)
+            await_selection(run, course, options, choice, f"question {n}")
             run.screen.click(course, *further.centre)
         else:
             # By the keyboard: from «Дальше», which has the focus since it was pressed, back to
             # the selected option, the arrows to the chosen one, forward to «Дальше» and Enter.
             steps = choice - chosen
-            run.screen.key("shift+Tab", *(["Down"] * steps if steps > 0 else ["Up"] * -steps), "Tab", "Return")
+            run.screen.key("shift+Tab", *(["Down"] * steps if steps > 0 else ["Up"] * -steps))
+            await_selection(run, course, options, choice, f"question {n}")
+            run.screen.key("Tab", "Return")
         chosen = choice
     score = sum(1 for right, choice in zip(KEY, CHOICES) if right == choice)
     line, lines = run.await_line("the score line", f"Вы набрали {score} баллов.", course, TEST_PAGE)
@@ -417,6 +426,27 @@ def whole_test(run):
     run.screen.key("Return")
     program.await_gone("the course window, after Enter on the finished test", course)
     program.await_active("the main window, again", program.main)
+
+
+def await_selection(run, course, options, choice, what):
+    """Waits for the chosen option's indicator to be the one drawn selected: the darkest of the
+    three, by a margin, in the indicators' band on the options' lines."""
+    x, width = INDICATORS
+    darkness = []
+
+    def probe():
+        shot = run.shot()
+        darkness[:] = []
+        for line in options:
+            pixels = shot.pixels(course, (x, line.centre[1] - 7, width, 14))
+            darkness.append(sum(255 - sum(p) / 3 for p in pixels) / len(pixels))
+        others = [d for i, d in enumerate(darkness, 1) if i != choice]
+        return darkness[choice - 1] >= max(others) + SELECTION_MARGIN
+
+    try:
+        wait_for(f"option {choice} of {what} to be shown selected", probe, 10, run.deadline, interval=0.2)
+    except Failure as failure:
+        raise Failure(f"{failure}; the indicators' darkness: {', '.join(f'{d:.1f}' for d in darkness)}") from None
 
 
 def answer_box(run, program, what, message):
