@@ -1,3 +1,31 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The rest of the Windows build, after the program: the tests that run under Wine.
+# The rest of the Windows build, after the program: the tests that run under Wine, through the
+# tool chain's emulator (tools/windows/wine-run), in one Wine session for the whole run.
 include(CTest)
+if(NOT BUILD_TESTING)
+  return()
+endif()
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/cmake)
+include(WineSession)
+include(GoogleTest)
+find_package(GTest CONFIG REQUIRED)
+add_wine_session_fixture(wine)
+
+set(TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+
+# The platform's parts that need no window, as on Linux: the text-file input, the decodings,
+# the UTF-8 helpers, the I/O codes, the JPEG decoder and the rules of titles, boxes and centring.
+add_executable(platform_tests
+  ${CMAKE_SOURCE_DIR}/tests/platform/EncodingTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/InOutErrorTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/JpegTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/RulesTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/TextToolsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/Utf8Test.cpp
+  ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
+)
+target_link_libraries(platform_tests PRIVATE platform JPEG::JPEG GTest::gtest GTest::gtest_main)
+target_compile_definitions(platform_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
