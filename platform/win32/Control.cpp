@@ -143,8 +143,14 @@ void TControl::PlaceChild(TControl* child)
 {
     HWND window = child->m_widget->Handle();
     SetParent(window, m_widget->Handle());
-    // The children stand in the order of the definition, which is the order of the Tab key.
+    // The children stand in the order of the definition, which is the order of the Tab key (where
+    // two overlap, the earlier is drawn over the later, as in a dialog); a picture stays behind
+    // them all.
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (TControl* sibling : m_children) {
+        if (sibling->m_widget->Background())
+            SetWindowPos(sibling->m_widget->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     ShowWindow(window, child->m_visible ? SW_SHOWNA : SW_HIDE);
 }
 

@@ -19,6 +19,8 @@ public:
         CreateOwn(kImageClass, WS_CHILD | WS_CLIPSIBLINGS, 0, nullptr);
     }
 
+    bool Background() const override { return true; }
+
 protected:
     bool Receive(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
     {

@@ -126,6 +126,9 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
     Attach(window);
     SetWindowSubclass(window, SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     m_subclassed = true;
+    // Until the definition's font comes, the control has the default font of a control, never the
+    // system's raster font, which has no Cyrillic letters.
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(TFont {})), FALSE);
 }
 
 void NativeWidget::Recreate(DWORD style)
@@ -285,17 +288,30 @@ void RegisterWindowClasses()
     RegisterClassExW(&windowClass);
 }
 
-HWND ParkingWindow()
-{
-    static HWND parking = nullptr;
-    if (!parking) {
+namespace {
+
+// The hidden window that holds the controls before they are placed. A common control sends its
+// notifications to the parent it was created in for the whole of its life (a tab control its
+// change of page), so this window hands them on to the controls, as every window of ours does.
+class ParkingWidget : public NativeWidget {
+public:
+    ParkingWidget()
+        : NativeWidget(nullptr)
+    {
         RegisterWindowClasses();
-        parking = CreateWindowExW(0, kPanelClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-            GetModuleHandleW(nullptr), nullptr);
-        if (!parking)
+        HWND window = CreateWindowExW(0, kPanelClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+            GetModuleHandleW(nullptr), this);
+        if (!window)
             throw Exception("Cannot create the windows of the program");
     }
-    return parking;
+};
+
+}
+
+HWND ParkingWindow()
+{
+    static ParkingWidget* parking = new ParkingWidget;
+    return parking->Handle();
 }
 
 HFONT FontHandle(const TFont& font)

@@ -49,6 +49,9 @@ public:
 
     // The children aligned to the client area follow its size from now on.
     void FollowSize() { m_followSize = true; }
+    // Whether the control stands behind its siblings whatever their order, as a picture under the
+    // buttons drawn over it.
+    virtual bool Background() const { return false; }
     // Brings the next or the previous page to the front, for a page control; false elsewhere.
     virtual bool SwitchPage(bool backwards)
     {

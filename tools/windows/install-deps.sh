@@ -23,6 +23,9 @@ packages=(
   # Wine's own fonts (Tahoma, MS Sans Serif and the Marlett symbols of the standard controls),
   # which Wine only recommends and so would not come with --no-install-recommends.
   fonts-wine
+  # The faces that the tests' Wine prefix gives the windows for the fonts they name
+  # (tools/windows/wine-fonts.reg).
+  fonts-urw-base35 fonts-liberation
   # The installer's compiler.
   nsis
   # dpkg-source, which "apt-get source" unpacks the JPEG library's source package with.
