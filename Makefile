@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test build deps test-sanitizers fuzz-check bench
+.PHONY: run test build deps test-sanitizers fuzz-check bench windows test-windows
 
 deps:
 	bash tools/install-deps.sh
@@ -24,6 +24,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-check
 	$(MAKE) test-sanitizers
+	$(MAKE) test-windows
 
 fuzz-check: deps
 	bash fuzz/run-fuzzers.sh 60
@@ -44,3 +45,35 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench --target benchmarks -j $(JOBS)
 	bash bench/run-benchmarks.sh build-bench
+
+# The program for Windows, cross-built with mingw-w64 on the Win32 back end: the 64-bit
+# build-windows/pascal-loops.exe and pascal-loops-check.exe, their 32-bit builds in
+# build-windows/i686/, and the installer build-windows/pascal-loops-setup.exe. libjpeg-turbo is
+# built from Debian's source package and GoogleTest from Debian's sources, both for Windows.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS = $(CURDIR)/$(WINDOWS_BUILD)/deps
+WINDOWS_EXES = pascal-loops.exe pascal-loops-check.exe
+windows:
+	bash tools/windows/install-deps.sh
+	for arch in x86_64 i686; do \
+	  WINDOWS_BUILD_JOBS=$(JOBS) bash tools/windows/build-libjpeg.sh $$arch $(WINDOWS_DEPS)/$$arch || exit 1; \
+	  WINDOWS_BUILD_JOBS=$(JOBS) bash tools/windows/build-googletest.sh $$arch $(WINDOWS_DEPS)/$$arch || exit 1; \
+	done
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/x86_64 -DWINE_RUN_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD)/i686 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/i686
+	cmake --build $(WINDOWS_BUILD)/i686 -j $(JOBS) --target $(basename $(WINDOWS_EXES))
+	bash tools/windows/check-imports.sh $(addprefix $(WINDOWS_BUILD)/,$(WINDOWS_EXES)) \
+	  $(addprefix $(WINDOWS_BUILD)/i686/,$(WINDOWS_EXES))
+	makensis -V2 -INPUTCHARSET UTF8 -DPROGRAM_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops.exe \
+	  -DCHECKER_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-check.exe \
+	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-setup.exe packaging/windows/pascal-loops.nsi
+
+# The Windows build's tests under Wine: the tool chain's smoke test, then the platform's and the
+# checker's tests, the program read off the screen and the installer, every wait bounded.
+test-windows: windows
+	timeout 900 bash tests/windows/smoke.sh $(WINDOWS_BUILD)
+	cd $(WINDOWS_BUILD) && timeout 1800 ctest --output-on-failure -j $(JOBS)

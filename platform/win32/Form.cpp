@@ -233,8 +233,14 @@ void TForm::LeaveModalState()
 
 void TForm::AttachToOwner(TForm* owner)
 {
-    // The owner of a top-level window keeps it above itself and on the same taskbar button.
-    SetWindowLongPtrW(Handle(this), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner ? Handle(owner) : nullptr));
+    // The owner of a top-level window keeps it above itself and on the same taskbar button. An
+    // owner that has left the screen (the main window, which the course window hides as it
+    // opens) keeps nothing above itself; a window owned by it would only be kept from the focus
+    // by window managers that see it as the dialog of a window no one sees.
+    HWND ownerWindow = owner ? Handle(owner) : nullptr;
+    if (ownerWindow && !IsWindowVisible(ownerWindow))
+        ownerWindow = nullptr;
+    SetWindowLongPtrW(Handle(this), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
 }
 
 void TForm::ApplyWindowFlags()

@@ -32,7 +32,7 @@ packages=(
   dpkg-dev
   # The end-to-end test: a virtual X server, key presses and pointer moves, screenshots and
   # their preparation for OCR, and OCR with the Russian data.
-  xvfb xauth xdotool imagemagick tesseract-ocr tesseract-ocr-rus
+  xvfb xauth xdotool imagemagick tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng openbox x11-utils python3
   # timeout and flock, which bound every wait and serialise the Wine prefix's creation.
   coreutils util-linux
 )

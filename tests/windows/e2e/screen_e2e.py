@@ -52,7 +52,7 @@ SKY_DEVIATION = 6.0
 # The tab bar, the top of a page's text, and the testing page down to «Дальше». How high the
 # tabs stand is the toolkit's choice, so the page's regions begin a little above where its text
 # can begin; only the lines read there count, not where they stand.
-TAB_BAR = (0, 0, 657, 30)
+TAB_BAR = (0, 2, 500, 22)
 PAGE_TOP = (0, 20, 657, 96)
 TEST_PAGE = (0, 20, 657, 416)
 # The band of the course window where the radio buttons' round indicators stand (the buttons
@@ -61,8 +61,10 @@ TEST_PAGE = (0, 20, 657, 416)
 # Seen on the Linux program: 28.6 selected, 12.9 not.
 INDICATORS = (10, 28)
 SELECTION_MARGIN = 5.0
-# Where «Дальше» stands, below the group box at the page's right; «Назад» is further down.
-FURTHER_AREA = (420, 370, 237, 60)
+# Where «Дальше» stands, below the group box at the page's right, clear of the box's frame and the
+# page's edge, whose lines Tesseract would read with it;
+# «Назад» is further down. The tab bar is read without the empty band to the right of the tabs.
+FURTHER_AREA = (545, 386, 104, 44)
 
 # The test's question file: question n asks for the answer KEY[n - 1].
 KEY = [1, 2, 3, 3, 2, 1, 1, 3, 2, 2, 1, 3, 1, 2, 3]
@@ -137,6 +139,16 @@ class Program:
         wait_for(f"{what} to close", lambda: self.run.screen.window(window.id) is None, seconds, self.run.deadline)
 
     def await_active(self, what, window, seconds=20):
+        if self.run.wine:
+            # Wine 8 asks no window manager to activate a window that the program brings to the
+            # front, as Windows itself does; it leaves that to the manager, which does not for a
+            # window shown over a disabled one. Under Wine the test brings the window to the front,
+            # as the user would by a click, once it has waited a moment for the manager.
+            try:
+                wait_for(f"{what} to be active", lambda: self.run.screen.active() == window.id, 3, self.run.deadline)
+                return
+            except Failure:
+                self.run.screen.run("xdotool", "windowactivate", str(window.id), check=False)
         wait_for(f"{what} to be active", lambda: self.run.screen.active() == window.id, seconds, self.run.deadline)
 
     def course_window(self, what="the course window"):
@@ -304,8 +316,8 @@ def menu_buttons(run):
     program = run.program_in("questions")
     shot = run.shot()
     for caption, (x, y, width, height) in MENU_BUTTONS:
-        # Inside the button's edges, which would read as strokes.
-        seen = shot.read(program.main, (x + 3, y + 3, width - 6, height - 6), psm=7)
+        # Inside the button's edges and its focus frame, which would read as strokes.
+        seen = shot.read(program.main, (x + 5, y + 5, width - 10, height - 10), psm=7)
         run.expect(f"the button at {x},{y}", caption, seen)
         # The button's face stands within its place, and the picture's sky right around it.
         face = shot.pixels(program.main, (x + 4, y + 2, width - 8, 3))

@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program and its installer under Wine.
+
+# The program's windows read off the screen of a virtual X server, driven by the keyboard and the
+# pointer (tests/windows/e2e). Its Wine prefix is its own: a Wine server started by the session of
+# the console tests, which have no display, could open no window.
+add_test(NAME Windows.Screen
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/windows/e2e/screen_e2e.py $<TARGET_FILE:pascal-loops>
+    --wine ${CMAKE_SOURCE_DIR}/tools/windows/wine-run --artifacts ${CMAKE_BINARY_DIR}/screen-artifacts)
+set_tests_properties(Windows.Screen PROPERTIES TIMEOUT 420
+  ENVIRONMENT "WINE_RUN_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix-screen")
+
+# The installer: built around the real programs, installed silently, the installed checker run
+# on the installed sample question file, uninstalled.
+if(TARGET pascal-loops-check)
+  add_test(NAME Windows.Installer
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/installer.sh ${CMAKE_BINARY_DIR}
+      $<TARGET_FILE:pascal-loops> $<TARGET_FILE:pascal-loops-check>)
+  set_tests_properties(Windows.Installer PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
+endif()
