@@ -7,6 +7,7 @@ add_executable(platform_tests
   ${CMAKE_SOURCE_DIR}/tests/platform/JpegTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/RulesTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTestSupport.h
   ${CMAKE_SOURCE_DIR}/tests/platform/TextToolsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/Utf8Test.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
