@@ -6,6 +6,7 @@
 #include <fstream>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -27,8 +28,14 @@ int Open(platform::TextFile& file, const std::string& path)
 std::size_t OpenDescriptorCount()
 {
 #ifdef _WIN32
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
+    // The C library's descriptors, each of which holds a handle, and the handles of the process
+    // where the system counts them (Wine counts none).
+    std::size_t count = 0;
+    for (int fd = 0; fd < 8192; ++fd)
+        count += _get_osfhandle(fd) != -1;
+    DWORD handles = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &handles))
+        count += handles;
     return count;
 #else
     std::size_t count = 0;
