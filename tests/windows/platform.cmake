@@ -20,13 +20,17 @@ gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 12
   PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
 
 # The Windows system calls of the platform beside the text-file input's (whose tests share the
-# binary above): the class journal's drop box, the system's names and digests. The machine's own host and user names are handed in, to be
-# compared with what Windows (here Wine) says of them.
+# binary above): the class journal's drop box, the system's names and digests, and the journal
+# record's tests as on Linux, with its SHA-256 and Russian collation on the system's own calls.
+# The machine's own host and user names are handed in, to be compared with what Windows (here
+# Wine) says of them.
 cmake_host_system_information(RESULT windows_test_host QUERY HOSTNAME)
 execute_process(COMMAND id -un OUTPUT_VARIABLE windows_test_login OUTPUT_STRIP_TRAILING_WHITESPACE)
 add_executable(platform_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/windows/platform/DropBoxTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/platform/SystemTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.h
+  ${CMAKE_SOURCE_DIR}/tests/journal/RecordTest.cpp
 )
 target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
