@@ -21,7 +21,7 @@ gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 12
 
 # The Windows system calls of the platform beside the text-file input's (whose tests share the
 # binary above): the class journal's drop box, the system's names and digests, and the journal
-# record's tests as on Linux, with its SHA-256 and Russian collation on the system's own calls.
+# record's and the drop box's portable tests as on Linux, with its SHA-256 and Russian collation on the system's own calls.
 # The machine's own host and user names are handed in, to be compared with what Windows (here
 # Wine) says of them.
 cmake_host_system_information(RESULT windows_test_host QUERY HOSTNAME)
@@ -29,6 +29,7 @@ execute_process(COMMAND id -un OUTPUT_VARIABLE windows_test_login OUTPUT_STRIP_T
 add_executable(platform_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/windows/platform/DropBoxTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/platform/SystemTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/journal/DropBoxTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.h
   ${CMAKE_SOURCE_DIR}/tests/journal/RecordTest.cpp
 )
@@ -36,4 +37,5 @@ target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest
 target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(platform_windows_tests TEST_PREFIX "Windows." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
-  ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host};EXPECTED_LOGIN=${windows_test_login}")
+  ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host}"
+  ENVIRONMENT_MODIFICATION "EXPECTED_LOGIN=set:${windows_test_login}")
