@@ -1,62 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drop-box writer: one new file per record and nothing else touched, the faults of a disk
-// and a folder, a process killed in the middle of a write, many writers at once, and a real 1733
-// drop box written into as the user nobody.
+// The drop-box writer on every system: one new file per record under a name of time, computer
+// and chance, the computer's name made safe for a file name, and a write waited for in steps as
+// a window waits for it.
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
 #include "tests/journal/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <set>
-#include <thread>
+#include <ctime>
+#include <utility>
 
-#include <fcntl.h>
-#include <signal.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace platform;
-
-namespace {
-
-std::vector<std::string> Helper(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv = { JOURNAL_WRITER_HELPER };
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return argv;
-}
-
-ProgramOptions WithShim(const std::string& setting)
-{
-    ProgramOptions options;
-    options.environment = { std::string("LD_PRELOAD=") + DROPBOX_FAULT_SHIM, "DROPBOX_SHIM=" + setting,
-        "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" };
-    return options;
-}
-
-std::string FirstLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
-}
-
-// Every file of the folder is a whole record; returns how many there are.
-int SoundRecords(const std::string& folder)
-{
-    int count = 0;
-    for (const std::string& name : Names(folder)) {
-        const RecordReading reading = ReadRecord(ReadText(folder + "/" + name));
-        EXPECT_EQ(reading.problem, RecordProblem::None) << name << ": " << reading.reason;
-        EXPECT_FALSE(IsTemporaryRecordName(name)) << name;
-        if (reading.problem == RecordProblem::None)
-            ++count;
-    }
-    return count;
-}
-
-}
 
 TEST(DropBox, ARecordBecomesOneNewFileUnderANameOfTimeComputerAndChance)
 {
@@ -76,9 +36,11 @@ TEST(DropBox, ARecordBecomesOneNewFileUnderANameOfTimeComputerAndChance)
     EXPECT_EQ(name.substr(15, 13), "-Class-PC-07-") << name;
     EXPECT_EQ(name.substr(28, 32).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
     EXPECT_TRUE(name.ends_with(".txt"));
+#ifndef _WIN32
     struct stat status;
     ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);
+#endif
 
     const DropBoxResult second = WriteToDropBox(folder.Path(), "запись\n", "Class PC/07 (ученик)", moment);
     ASSERT_TRUE(second.recorded);
@@ -100,193 +62,6 @@ TEST(DropBox, ComputerNamesAreCutToSafeCharacters)
         EXPECT_EQ(SafeComputerName(computer), safe) << computer;
 }
 
-TEST(DropBox, AFolderThatCannotBeWrittenIsReportedAndLeftAsItWas)
-{
-    ScratchFolder scratch;
-    ::mkdir((scratch / "closed").c_str(), 0555);
-    WriteText(scratch / "file", "not a folder");
-    ::symlink((scratch / "gone").c_str(), (scratch / "dangling").c_str());
-    struct Case {
-        const char* what;
-        std::string folder;
-        int error;
-        DropBoxStep step;
-        const char* reason;
-    };
-    const Case cases[] = {
-        { "a read-only folder", scratch / "closed", EACCES, DropBoxStep::Create, "нет прав" },
-        { "a removed folder", scratch / "removed", ENOENT, DropBoxStep::Folder, "папки результатов нет" },
-        { "not a folder", scratch / "file", ENOTDIR, DropBoxStep::Folder, "не папка" },
-        { "a dangling link", scratch / "dangling", ENOENT, DropBoxStep::Folder, "ссылка на неё никуда не ведёт" },
-    };
-    for (const Case& c : cases) {
-        // Root may write anywhere: the writer runs as nobody.
-        ProgramOptions options;
-        options.asNobody = true;
-        const ProgramRun run = RunProgram(Helper({ c.folder }), options);
-        ASSERT_TRUE(run.ran) << c.what;
-        EXPECT_EQ(run.status, 1) << c.what << ": " << run.out << run.err;
-        EXPECT_EQ(FirstLine(run.out), "failed " + std::to_string(c.error) + " " + std::to_string(static_cast<int>(c.step)))
-            << c.what;
-        EXPECT_NE(run.out.find("Результат теста НЕ записан"), std::string::npos) << c.what;
-        EXPECT_NE(run.out.find(c.reason), std::string::npos) << c.what << ": " << run.out;
-        EXPECT_NE(run.out.find("Сообщите учителю"), std::string::npos) << c.what;
-
-        const FolderCheck check = CheckDropBoxFolder(c.folder, "pc");
-        if (c.error != EACCES) {
-            EXPECT_FALSE(check.writable) << c.what;
-            EXPECT_EQ(check.error, c.error) << c.what;
-        }
-        ProgramRun checked = RunProgram(Helper({ "--check", c.folder }), options);
-        EXPECT_EQ(FirstLine(checked.out), "not-writable " + std::to_string(c.error)) << c.what << checked.out;
-        EXPECT_NE(checked.out.find("НЕ будут записаны"), std::string::npos) << c.what;
-        EXPECT_NE(checked.out.find("Позовите учителя"), std::string::npos) << c.what;
-    }
-    EXPECT_EQ(Names(scratch / "closed"), std::vector<std::string> {});
-    EXPECT_EQ(ReadText(scratch / "file"), "not a folder");
-}
-
-TEST(DropBox, AFolderOnAReadOnlyFileSystemIsReportedAtStartUpAndOnWriting)
-{
-    // A real read-only file system: a tmpfs mounted read-only in a mount namespace of the helper's
-    // own, so that nothing outside the helper ever sees it.
-    ScratchFolder scratch;
-    const std::string box = scratch / "Результаты";
-    ASSERT_EQ(::mkdir(box.c_str(), 0755), 0);
-    const std::string script = "mount -t tmpfs -o ro tmpfs \"$0\" || exit 99; exec \"$@\" \"$0\"";
-    for (const std::vector<std::string>& helper :
-        { std::vector<std::string> { JOURNAL_WRITER_HELPER }, std::vector<std::string> { JOURNAL_WRITER_HELPER, "--check" } }) {
-        std::vector<std::string> argv = { "/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-            script, box };
-        argv.insert(argv.end(), helper.begin(), helper.end());
-        const ProgramRun run = RunProgram(argv);
-        if (run.status == 99)
-            GTEST_SKIP() << "a file system cannot be mounted here: " << run.err;
-        EXPECT_EQ(run.status, 1) << run.out << run.err;
-        const std::string expected = helper.size() == 1
-            ? "failed " + std::to_string(EROFS) + " " + std::to_string(static_cast<int>(DropBoxStep::Create))
-            : "not-writable " + std::to_string(EROFS);
-        EXPECT_EQ(FirstLine(run.out), expected) << run.out << run.err;
-        EXPECT_NE(run.out.find("только для чтения"), std::string::npos) << run.out;
-    }
-    EXPECT_EQ(Names(box), std::vector<std::string> {});
-}
-
-TEST(DropBox, DiskFaultsOnWriteAndSyncLeaveNoFileAndSayNotRecorded)
-{
-    struct Case {
-        const char* setting;
-        int error;
-        DropBoxStep step;
-        const char* reason;
-    };
-    const Case cases[] = {
-        { "write:ENOSPC", ENOSPC, DropBoxStep::Write, "нет места" },
-        { "write:EIO", EIO, DropBoxStep::Write, "ошибка ввода-вывода" },
-        { "fsync:ENOSPC", ENOSPC, DropBoxStep::Sync, "нет места" },
-        { "fsync:EIO", EIO, DropBoxStep::Sync, "ошибка ввода-вывода" },
-    };
-    for (const Case& c : cases) {
-        ScratchFolder folder;
-        const ProgramRun run = RunProgram(Helper({ folder.Path() }), WithShim(c.setting));
-        ASSERT_TRUE(run.ran) << c.setting;
-        EXPECT_EQ(run.status, 1) << c.setting << ": " << run.out << run.err;
-        EXPECT_EQ(FirstLine(run.out), "failed " + std::to_string(c.error) + " " + std::to_string(static_cast<int>(c.step)))
-            << c.setting;
-        EXPECT_NE(run.out.find("Результат теста НЕ записан"), std::string::npos) << c.setting;
-        EXPECT_NE(run.out.find(c.reason), std::string::npos) << c.setting << ": " << run.out;
-        // The temporary file is removed.
-        EXPECT_EQ(Names(folder.Path()), std::vector<std::string> {}) << c.setting;
-    }
-}
-
-TEST(DropBox, WhereTheFileSystemLacksTheRenameThatKeepsAFileALinkOrAPlainRenameServes)
-{
-    for (const char* setting : { "renameat2:EINVAL", "renameat2+linkat:EPERM" }) {
-        ScratchFolder folder;
-        const ProgramRun run = RunProgram(Helper({ folder.Path() }), WithShim(setting));
-        EXPECT_EQ(run.status, 0) << setting << ": " << run.out << run.err;
-        EXPECT_EQ(SoundRecords(folder.Path()), 1) << setting;
-        EXPECT_EQ(Names(folder.Path()).size(), 1u) << setting;
-    }
-}
-
-TEST(DropBox, AWriteKilledHalfWayLeavesOnlyAnUnfinishedTemporaryFile)
-{
-    ScratchFolder folder;
-    ProgramOptions options = WithShim("write:pause");
-    options.timeoutSeconds = 120;
-    const std::vector<std::string> argv = Helper({ folder.Path() });
-    std::vector<char*> pointers;
-    std::vector<std::string> arguments = argv;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const std::string& variable : options.environment)
-            ::putenv(const_cast<char*>(variable.c_str()));
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    // Half the record is written when the temporary file has some bytes.
-    bool halfWritten = false;
-    for (int i = 0; i < 500 && !halfWritten; ++i) {
-        for (const std::string& name : Names(folder.Path())) {
-            struct stat status;
-            if (IsTemporaryRecordName(name) && ::stat((folder / name).c_str(), &status) == 0 && status.st_size > 0)
-                halfWritten = true;
-        }
-        if (!halfWritten)
-            ::usleep(20 * 1000);
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(halfWritten);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    const std::vector<std::string> names = Names(folder.Path());
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(IsTemporaryRecordName(names[0])) << names[0];
-    EXPECT_NE(ReadRecord(ReadText(folder / names[0])).problem, RecordProblem::None);
-
-    // The teacher's tool names the temporary file and flags it.
-    const ProgramRun tool = RunProgram({ RESULTS_PATH, "--questions", SampleQuestionFile(), folder.Path() });
-    EXPECT_EQ(tool.status, 1) << tool.out << tool.err;
-    EXPECT_NE(tool.out.find(names[0] + ": временный файл прерванной записи"), std::string::npos) << tool.out;
-}
-
-TEST(DropBox, AFolderThatStopsAnsweringHoldsTheCallerForItsLimitOnlyAndGetsNoRecordLater)
-{
-    ScratchFolder folder;
-    const auto before = std::chrono::steady_clock::now();
-    const ProgramRun run = RunProgram(Helper({ folder.Path(), "1000" }), WithShim("fsync:hang"));
-    const auto waited = std::chrono::steady_clock::now() - before;
-    ASSERT_TRUE(run.ran);
-    EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(FirstLine(run.out), "failed " + std::to_string(ETIMEDOUT) + " " + std::to_string(static_cast<int>(DropBoxStep::TimedOut)));
-    EXPECT_NE(run.out.find("не отвечает"), std::string::npos) << run.out;
-    // The hung flush would have lasted a minute.
-    EXPECT_LT(waited, std::chrono::seconds(30));
-    for (const std::string& name : Names(folder.Path()))
-        EXPECT_TRUE(IsTemporaryRecordName(name)) << name;
-}
-
-TEST(DropBox, AWriteGivenUpNeverBecomesARecordWhenItEndsLater)
-{
-    // The flush hangs for two seconds, the caller gives up after half a second and then stays
-    // long enough for the write to end: it must not give the file its name, and it removes it.
-    ScratchFolder folder;
-    ProgramOptions options = WithShim("fsync:hang");
-    options.environment.push_back("DROPBOX_SHIM_HANG=2");
-    const ProgramRun run = RunProgram(Helper({ folder.Path(), "500", "4" }), options);
-    ASSERT_TRUE(run.ran);
-    EXPECT_EQ(FirstLine(run.out), "failed " + std::to_string(ETIMEDOUT) + " " + std::to_string(static_cast<int>(DropBoxStep::TimedOut)))
-        << run.out << run.err;
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string> {});
-}
-
 TEST(DropBox, AWriteWaitedForInStepsEndsWithItsRecord)
 {
     ScratchFolder folder;
@@ -300,72 +75,4 @@ TEST(DropBox, AWriteWaitedForInStepsEndsWithItsRecord)
     ASSERT_TRUE(result.recorded) << result.message;
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string> { result.fileName });
     EXPECT_EQ(ReadText(folder / result.fileName), "запись\n");
-}
-
-TEST(DropBox, TwentyWritersAtOnceGiveTwentySoundRecords)
-{
-    ScratchFolder folder;
-    std::vector<pid_t> children;
-    const std::vector<std::string> argv = Helper({ folder.Path() });
-    for (int i = 0; i < 20; ++i) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::vector<std::string> arguments = argv;
-            std::vector<char*> pointers;
-            for (std::string& argument : arguments)
-                pointers.push_back(argument.data());
-            pointers.push_back(nullptr);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
-        }
-        children.push_back(pid);
-    }
-    int recorded = 0;
-    for (const pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            ++recorded;
-    }
-    EXPECT_EQ(recorded, 20);
-    EXPECT_EQ(Names(folder.Path()).size(), 20u);
-    EXPECT_EQ(SoundRecords(folder.Path()), 20);
-}
-
-TEST(DropBox, AStudentWritesIntoARealDropBoxButCannotListIt)
-{
-    ScratchFolder scratch;
-    const std::string box = scratch / "Результаты";
-    ASSERT_EQ(::mkdir(box.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(box.c_str(), 01733), 0);
-    ProgramOptions nobody;
-    nobody.asNobody = true;
-
-    const ProgramRun checked = RunProgram(Helper({ "--check", box }), nobody);
-    EXPECT_EQ(FirstLine(checked.out), "writable") << checked.out << checked.err;
-    const ProgramRun run = RunProgram(Helper({ box }), nobody);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    ASSERT_EQ(FirstLine(run.out).rfind("recorded ", 0), 0u) << run.out;
-    const std::string name = FirstLine(run.out).substr(9);
-
-    // The folder holds that record and nothing else: the check left nothing behind.
-    EXPECT_EQ(Names(box), std::vector<std::string> { name });
-    EXPECT_EQ(SoundRecords(box), 1);
-    struct stat status;
-    ASSERT_EQ(::stat((box + "/" + name).c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_mode & 0777, 0644u);
-    const RecordReading reading = ReadRecord(ReadText(box + "/" + name));
-    EXPECT_EQ(reading.record.login, "nobody");
-
-    // As nobody, the folder cannot be listed, and another student's record (here one that root
-    // owns) can be neither removed nor replaced.
-    const ProgramRun list = RunProgram({ "/bin/ls", box }, nobody);
-    EXPECT_NE(list.status, 0) << list.out;
-    ASSERT_EQ(::chown((box + "/" + name).c_str(), 0, 0), 0);
-    const ProgramRun remove = RunProgram({ "/bin/rm", "-f", box + "/" + name }, nobody);
-    EXPECT_NE(remove.status, 0);
-    EXPECT_EQ(Names(box), std::vector<std::string> { name });
 }

@@ -10,31 +10,38 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include "tests/support/TemporaryFolder.h"
+#else
 #include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 ScratchFolder::ScratchFolder()
 {
+#ifdef _WIN32
+    m_path = tests::MakeTemporaryFolder(tests::TemporaryBase(), "journal-test-");
+#else
     char pattern[] = "/tmp/journal-test-XXXXXX";
     if (::mkdtemp(pattern))
         m_path = pattern;
     ::chmod(m_path.c_str(), 0755);
+#endif
 }
 
 ScratchFolder::~ScratchFolder()
 {
     std::error_code ignored;
+#ifdef _WIN32
+    std::filesystem::remove_all(tests::PathOf(m_path), ignored);
+#else
     // Folders a test made read-only are opened again first, so that everything can be removed.
     for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
         if (it->is_directory(ignored))
             ::chmod(it->path().c_str(), 0755);
     std::filesystem::remove_all(m_path, ignored);
+#endif
 }
 
 platform::JournalRecord SoundRecord(const std::string& sha256, const std::array<int, 15>& right)
@@ -83,13 +90,21 @@ std::array<int, 15> SampleRight()
 
 void WriteText(const std::string& path, const std::string& text)
 {
+#ifdef _WIN32
+    std::ofstream file(tests::PathOf(path), std::ios::binary | std::ios::trunc);
+#else
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+#endif
     file << text;
 }
 
 std::string ReadText(const std::string& path)
 {
+#ifdef _WIN32
+    std::ifstream file(tests::PathOf(path), std::ios::binary);
+#else
     std::ifstream file(path, std::ios::binary);
+#endif
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -98,6 +113,11 @@ std::string ReadText(const std::string& path)
 std::vector<std::string> Names(const std::string& folder)
 {
     std::vector<std::string> names;
+#ifdef _WIN32
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tests::PathOf(folder), error))
+        names.push_back(tests::Utf8Of(entry.path().filename()));
+#else
     if (DIR* listing = ::opendir(folder.c_str())) {
         while (const dirent* item = ::readdir(listing)) {
             const std::string name = item->d_name;
@@ -106,63 +126,7 @@ std::vector<std::string> Names(const std::string& folder)
         }
         ::closedir(listing);
     }
+#endif
     std::sort(names.begin(), names.end());
     return names;
-}
-
-ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
-{
-    ProgramRun run;
-    char outPattern[] = "/tmp/journal-out-XXXXXX";
-    char errPattern[] = "/tmp/journal-err-XXXXXX";
-    const int outFd = ::mkstemp(outPattern);
-    const int errFd = ::mkstemp(errPattern);
-    if (outFd < 0 || errFd < 0)
-        return run;
-    std::vector<std::string> arguments = argv;
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(outFd, 1);
-        ::dup2(errFd, 2);
-        for (const std::string& variable : options.environment)
-            ::putenv(const_cast<char*>(variable.c_str()));
-        // The user and group nobody have the number 65534 on Debian.
-        if (options.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(126);
-        if (::chdir(options.folder.c_str()) != 0)
-            ::_exit(127);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ::close(outFd);
-    ::close(errFd);
-    int status = 0;
-    const std::time_t deadline = std::time(nullptr) + options.timeoutSeconds;
-    while (pid > 0) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            run.ran = true;
-            break;
-        }
-        if (std::time(nullptr) > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        ::usleep(20 * 1000);
-    }
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        run.signal = WTERMSIG(status);
-    run.out = ReadText(outPattern);
-    run.err = ReadText(errPattern);
-    ::unlink(outPattern);
-    ::unlink(errPattern);
-    return run;
 }

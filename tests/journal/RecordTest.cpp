@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal record: its text, read back whole, and the reader's refusals of files that are not
-// records or are cut off, each with its line.
+// records or are cut off, each with its line; the digest and the Russian order it is read with.
 
 #include "platform/Collation.h"
 #include "platform/JournalRecord.h"
-#include "platform/LocalTime.h"
 #include "platform/Sha256.h"
 #include "tests/journal/JournalTestSupport.h"
 
@@ -154,39 +153,6 @@ TEST(Record, EveryCutOfASoundRecordIsCutOffNeverSound)
     const std::string sound = SoundText();
     for (std::size_t length = 0; length < sound.size(); ++length)
         EXPECT_EQ(ReadRecord(sound.substr(0, length)).problem, RecordProblem::CutOff) << length;
-}
-
-TEST(RecordTime, LocalTimeCarriesTheOffsetOfItsZone)
-{
-    struct Case {
-        const char* zone;
-        std::time_t moment;
-        const char* text;
-    };
-    // 2026-12-17 11:31:40 UTC, and a summer moment where daylight saving time moves the offset.
-    const Case cases[] = {
-        { "UTC0", 1797507100, "2026-12-17T11:31:40+00:00" },
-        { "MSK-3", 1797507100, "2026-12-17T14:31:40+03:00" },
-        { "EST5EDT,M3.2.0,M11.1.0", 1797507100, "2026-12-17T06:31:40-05:00" },
-        { "EST5EDT,M3.2.0,M11.1.0", 1781955100, "2026-06-20T07:31:40-04:00" },
-        { "IST-5:30", 1797507100, "2026-12-17T17:01:40+05:30" },
-    };
-    const char* saved = std::getenv("TZ");
-    const std::string savedZone = saved ? saved : "";
-    for (const Case& c : cases) {
-        ::setenv("TZ", c.zone, 1);
-        ::tzset();
-        const std::string text = LocalIso8601(c.moment);
-        EXPECT_EQ(text, c.text) << c.zone;
-        LocalTimeStamp stamp;
-        ASSERT_TRUE(ParseLocalIso8601(text, stamp)) << text;
-        EXPECT_EQ(SecondsSinceEpoch(stamp), c.moment) << text;
-    }
-    if (saved)
-        ::setenv("TZ", savedZone.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST(RecordHash, Sha256OfKnownTexts)

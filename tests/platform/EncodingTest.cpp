@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <ostream>
@@ -29,9 +36,20 @@ std::size_t CharacterCount(const std::string& utf8)
     return count;
 }
 
-// Converts one Windows-1251 byte with the system's converter; empty when it has no character.
+// Converts one Windows-1251 byte with the system's converter (iconv on Linux, the code page of
+// Windows itself there); empty when it has no character.
 std::string SystemCp1251ToUtf8(unsigned char byte)
 {
+#ifdef _WIN32
+    const char in[1] = {static_cast<char>(byte)};
+    wchar_t wide[4] = {};
+    const int units = MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, in, 1, wide, 4);
+    if (units <= 0)
+        return {};
+    char out[16] = {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, units, out, sizeof out, nullptr, nullptr);
+    return length > 0 ? std::string(out, static_cast<std::size_t>(length)) : std::string();
+#else
     iconv_t cd = iconv_open("UTF-8", "CP1251");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
@@ -44,15 +62,20 @@ std::string SystemCp1251ToUtf8(unsigned char byte)
     const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
     iconv_close(cd);
     return ok ? std::string(out, outPtr) : std::string();
+#endif
 }
 
 bool SystemHasCp1251()
 {
+#ifdef _WIN32
+    return IsValidCodePage(1251) != 0;
+#else
     iconv_t cd = iconv_open("UTF-8", "CP1251");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     iconv_close(cd);
     return true;
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,7 +144,7 @@ TEST(EncodingCp1251, KeepsNulAndOtherLowBytes)
 TEST(EncodingCp1251, AgreesWithTheSystemConverter)
 {
     if (!SystemHasCp1251())
-        GTEST_SKIP() << "the system's iconv has no CP1251 converter";
+        GTEST_SKIP() << "the system has no CP1251 converter";
     for (int b = 0x80; b < 0x100; ++b) {
         if (b == 0x98)
             continue; // unassigned in the code page; our choice is checked above

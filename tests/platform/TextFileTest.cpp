@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The text-file input on every system: lines, line ends and encodings read from real files, the
+// end of a file, the codes of failed opens that every system gives alike, and the pending code.
 #include "platform/TextFile.h"
+#include "tests/platform/TextFileTestSupport.h"
 #include "tests/support/QuestionFileFixtures.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,187 +28,12 @@ using platform::IOResult;
 using platform::ReadLn;
 using platform::Reset;
 using tests::ToCp1251;
+using namespace textfile_tests;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-constexpr const char* kQuestionFile = "Zyx_vopr.txt";
-
-// ---------------------------------------------------------------------------------------------
-// Helpers
-
-// Binds `file` to `path` and opens it, as every reading test starts; returns the code of the
-// open (0 when it opened), which it clears.
-int Open(platform::TextFile& file, const std::string& path)
-{
-    AssignFile(file, path);
-    Reset(file);
-    return IOResult();
-}
-
-// The number of descriptors the process has open, to show that a failed open leaks none.
-std::size_t OpenDescriptorCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
-// True when a new open file description of `path` can take a lock of `type` on one byte at
-// `offset`. OFD locks of different descriptions conflict even inside one process, so this shows
-// which lock an open TextFile holds.
-bool CanTakeLock(const std::string& path, short type, off_t offset = 0)
-{
-    const int fd = ::open(path.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = offset;
-    lock.l_len = 1;
-    const bool taken = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-    ::close(fd);
-    return taken;
-}
-
-// Runs `body` in a forked child and returns its exit status, or -1 when it did not exit
-// normally. The child reports through its status only; it never touches the test framework.
-int RunInChild(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Another process that holds an OFD lock of `type` over the whole of a file until destroyed.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, short type)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? '1' : '0';
-            [[maybe_unused]] auto written = ::write(ready[1], &ok, 1);
-            char byte;
-            [[maybe_unused]] auto got = ::read(release[0], &byte, 1); // ends when the parent closes
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char ok = '0';
-        m_locked = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
-    }
-
-    ~LockHolder()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool Locked() const { return m_locked; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
-
-std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd)
-{
-    std::string out;
-    for (const auto& line : lines)
-        out += line + lineEnd;
-    return out;
-}
-
-// Compares lines; very long lines are compared without printing them.
-void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i].size() < 200 && actual[i].size() < 200) {
-            EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
-        } else {
-            EXPECT_TRUE(actual[i] == expected[i]) << "line " << i + 1 << " differs: length "
-                                                  << actual[i].size() << ", expected "
-                                                  << expected[i].size();
-        }
-    }
-}
-
-// A fresh temporary folder for each test, removed afterwards with all it holds.
-class TextFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "textfiletest.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        IOResult(); // start every test with no pending code
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(IOResult(), 0) << "the test left a code pending";
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
-
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = Path(name);
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(out.good()) << "cannot write " << path;
-        return path;
-    }
-
-    // Opens the file, reads `count` lines checking for no error after each, and closes it.
-    static std::vector<std::string> ReadLines(const std::string& path, std::size_t count)
-    {
-        platform::TextFile file;
-        EXPECT_EQ(Open(file, path), 0) << "Reset " << path;
-        std::vector<std::string> lines(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            ReadLn(file, lines[i]);
-            EXPECT_EQ(IOResult(), 0) << "ReadLn of line " << i + 1;
-        }
-        CloseFile(file);
-        EXPECT_EQ(IOResult(), 0) << "CloseFile";
-        return lines;
-    }
-
-    std::string m_folder;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Lines, line ends and byte-order marks, read from real files
@@ -429,37 +247,6 @@ TEST_F(TextFile, ReadsManyLinesAcrossBuffers)
     ExpectLines(ReadLines(path, lines.size()), lines);
 }
 
-TEST_F(TextFile, ReadsInBlocksNotByteByByte)
-{
-    // The kernel counts the read calls of the process; a byte-by-byte reader makes one per byte.
-    const auto readCalls = [] {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        long long value = -1;
-        while (io >> key >> value) {
-            if (key == "syscr:")
-                return value;
-        }
-        return -1LL;
-    };
-    if (readCalls() < 0)
-        GTEST_SKIP() << "/proc/self/io is not available";
-
-    const std::string path = Write(kQuestionFile, Join(std::vector<std::string>(200000, "x"), "\n"));
-    platform::TextFile file;
-    ASSERT_EQ(Open(file, path), 0);
-    std::string line;
-    const long long before = readCalls();
-    for (int i = 0; i < 200000; ++i) {
-        ReadLn(file, line);
-        ASSERT_EQ(line, "x");
-    }
-    const long long after = readCalls();
-    CloseFile(file);
-    EXPECT_EQ(IOResult(), 0);
-    EXPECT_LT(after - before, 200) << "400000 bytes took " << after - before << " read calls";
-}
-
 // ---------------------------------------------------------------------------------------------
 // The end of the file and reading again
 
@@ -610,17 +397,6 @@ TEST_F(TextFile, EachLineOfAMixedFileIsDecodedOnItsOwn)
 // ---------------------------------------------------------------------------------------------
 // Error codes from Reset
 
-struct OpenCase {
-    std::string name;
-    // Prepares the folder and returns the name to open; empty when it cannot be prepared here.
-    std::function<std::string(const std::string& folder)> prepare;
-    int code;
-};
-
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
-
-class TextFileOpenError : public TextFile, public testing::WithParamInterface<OpenCase> {};
-
 TEST_P(TextFileOpenError, FailsWithItsCodeAndLeavesTheFileClosed)
 {
     const std::string name = GetParam().prepare(m_folder);
@@ -640,223 +416,33 @@ TEST_P(TextFileOpenError, FailsWithItsCodeAndLeavesTheFileClosed)
     EXPECT_EQ(line, "");
 }
 
-std::string MakeSocket(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
-        return {};
-    path.copy(address.sun_path, path.size());
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound ? path : std::string();
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, TextFileOpenError,
     testing::Values(
         OpenCase{"MissingFile", [](const std::string& f) { return f + "/" + kQuestionFile; }, 2},
         OpenCase{"MissingFileUnderTheRoot",
             [](const std::string&) { return "/textfiletest-no-such-file.txt"s; }, 2},
-        OpenCase{"DanglingSymlink",
-            [](const std::string& f) {
-                const std::string p = f + "/" + kQuestionFile;
-                return ::symlink("gone.txt", p.c_str()) == 0 ? p : std::string();
-            },
-            2},
         OpenCase{"MissingFolder",
             [](const std::string& f) { return f + "/no-folder/" + kQuestionFile; }, 3},
         OpenCase{"FileUsedAsFolder",
             [](const std::string& f) {
-                std::ofstream(f + "/plain.txt") << "x";
+                std::ofstream(tests::PathOf(f + "/plain.txt")) << "x";
                 return f + "/plain.txt/" + kQuestionFile;
             },
             3},
         OpenCase{"NulInName",
             [](const std::string& f) {
-                std::ofstream(f + "/a") << "x";
+                std::ofstream(tests::PathOf(f + "/a")) << "x";
                 return f + "/a\0b"s;
             },
             3},
         OpenCase{"Folder",
             [](const std::string& f) {
                 const std::string p = f + "/" + kQuestionFile;
-                return ::mkdir(p.c_str(), 0755) == 0 ? p : std::string();
-            },
-            5},
-        OpenCase{"FifoWithoutWriter",
-            [](const std::string& f) {
-                const std::string p = f + "/" + kQuestionFile;
-                return ::mkfifo(p.c_str(), 0644) == 0 ? p : std::string();
-            },
-            5},
-        OpenCase{"Socket", [](const std::string& f) { return MakeSocket(f + "/" + kQuestionFile); }, 5},
-        OpenCase{"CharacterDevice",
-            [](const std::string& f) {
-                const std::string p = f + "/" + kQuestionFile;
-                return ::symlink("/dev/null", p.c_str()) == 0 ? p : std::string();
-            },
-            5},
-        OpenCase{"BlockDeviceWithoutDriver",
-            [](const std::string& f) {
-                const std::string p = f + "/" + kQuestionFile;
-                return ::mknod(p.c_str(), S_IFBLK | 0644, makedev(7, 250)) == 0 ? p : std::string();
+                return fs::create_directory(tests::PathOf(p)) ? p : std::string();
             },
             5}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(TextFile, BareNameIsLookedUpInTheCurrentFolder)
-{
-    // In a child, so that changing the current folder cannot disturb other tests. The status
-    // is 0 on success, or tells which step went wrong.
-    const int status = RunInChild([&] {
-        if (::chdir(m_folder.c_str()) != 0)
-            return 10;
-        IOResult();
-        platform::TextFile file;
-        if (Open(file, kQuestionFile) != 2)
-            return 11; // the missing file is reported as a missing file, not a missing folder
-        std::ofstream(kQuestionFile) << "+here\r\n";
-        Reset(file);
-        if (IOResult() != 0)
-            return 12;
-        std::string line;
-        ReadLn(file, line);
-        return line == "+here" && IOResult() == 0 ? 0 : 13;
-    });
-    EXPECT_EQ(status, 0);
-}
-
-TEST_F(TextFile, DeniedAccessGivesCode5)
-{
-    Write("readable.txt", "ok\n");
-    const std::string path = Write(kQuestionFile, "secret\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-
-    if (::geteuid() != 0) {
-        platform::TextFile file;
-        EXPECT_EQ(Open(file, path), 5);
-        return;
-    }
-
-    // Root may open anything, so the open is made by a child that has become "nobody". The
-    // folder lets it in, and a readable file beside the denied one proves that it got there.
-    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
-    const int status = RunInChild([&] {
-        if (::chdir(m_folder.c_str()) != 0)
-            return 200;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            return 201;
-        if (::geteuid() == 0)
-            return 202;
-        IOResult();
-        platform::TextFile file;
-        if (Open(file, "readable.txt") != 0)
-            return 203;
-        AssignFile(file, kQuestionFile);
-        Reset(file);
-        return IOResult();
-    });
-    EXPECT_EQ(status, 5) << "200+: the child could not reach the denied file";
-}
-
-TEST_F(TextFile, OutOfDescriptorsGivesCode4)
-{
-    const std::string path = Write(kQuestionFile, "a\n");
-    const int status = RunInChild([&] {
-        const rlimit limit {16, 16};
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return 200;
-        while (::open("/dev/null", O_RDONLY) >= 0) {
-        }
-        if (errno != EMFILE)
-            return 201;
-        IOResult();
-        platform::TextFile file;
-        return Open(file, path);
-    });
-    EXPECT_EQ(status, 4);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sharing
-
-TEST_F(TextFile, WriteLockOfAnotherProcessGivesCode32)
-{
-    const std::string path = Write(kQuestionFile, "+a\n");
-    platform::TextFile file;
-    AssignFile(file, path);
-    {
-        LockHolder writer(path, F_WRLCK);
-        ASSERT_TRUE(writer.Locked());
-        const std::size_t descriptors = OpenDescriptorCount();
-        Reset(file);
-        EXPECT_EQ(IOResult(), 32);
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(OpenDescriptorCount(), descriptors) << "the refused descriptor was left open";
-    }
-    // Once the writer has let go, the same file opens and reads.
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
-    std::string line;
-    ReadLn(file, line);
-    EXPECT_EQ(line, "+a");
-    EXPECT_EQ(IOResult(), 0);
-}
-
-TEST_F(TextFile, OtherReadersMayShareTheFile)
-{
-    const std::string path = Write(kQuestionFile, "+a\n");
-    LockHolder reader(path, F_RDLCK);
-    ASSERT_TRUE(reader.Locked());
-    platform::TextFile first;
-    platform::TextFile second;
-    AssignFile(first, path);
-    AssignFile(second, path);
-    Reset(first);
-    EXPECT_EQ(IOResult(), 0);
-    Reset(second);
-    EXPECT_EQ(IOResult(), 0);
-}
-
-TEST_F(TextFile, OpenFileHoldsASharedLockOverTheWholeFile)
-{
-    const std::string path = Write(kQuestionFile, "+a\n");
-    ASSERT_TRUE(CanTakeLock(path, F_WRLCK));
-    {
-        platform::TextFile file;
-        ASSERT_EQ(Open(file, path), 0);
-        EXPECT_FALSE(CanTakeLock(path, F_WRLCK));
-        EXPECT_FALSE(CanTakeLock(path, F_WRLCK, off_t {1} << 30)) << "the lock must reach past the end";
-        EXPECT_TRUE(CanTakeLock(path, F_RDLCK));
-
-        CloseFile(file);
-        ASSERT_EQ(IOResult(), 0);
-        EXPECT_TRUE(CanTakeLock(path, F_WRLCK)) << "CloseFile must release the lock";
-
-        Reset(file);
-        ASSERT_EQ(IOResult(), 0);
-        EXPECT_FALSE(CanTakeLock(path, F_WRLCK));
-    }
-    EXPECT_TRUE(CanTakeLock(path, F_WRLCK)) << "the destructor must release the lock";
-}
-
-TEST_F(TextFile, OpenIsReadOnlyAndCreatesNothing)
-{
-    const std::string path = Write(kQuestionFile, "+a\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    platform::TextFile file;
-    EXPECT_EQ(Open(file, path), 0);
-    CloseFile(file);
-    EXPECT_EQ(IOResult(), 0);
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "+a\n");
-
-    AssignFile(file, Path("absent.txt"));
-    Reset(file);
-    EXPECT_EQ(IOResult(), 2);
-    EXPECT_FALSE(fs::exists(Path("absent.txt")));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Reading and closing a file that is not open
@@ -919,18 +505,6 @@ INSTANTIATE_TEST_SUITE_P(States, TextFileNotOpen,
             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TextFile, ReadErrorGivesTheSystemCode)
-{
-    // The memory of a process reads as a regular file whose first page is never mapped, so the
-    // first read() fails with EIO: a real read error, not an end of file.
-    platform::TextFile file;
-    if (Open(file, "/proc/self/mem") != 0)
-        GTEST_SKIP() << "/proc/self/mem cannot be opened here";
-    std::string line = "stale";
-    ReadLn(file, line);
-    EXPECT_EQ(IOResult(), EIO);
-    EXPECT_EQ(line, "");
-}
 
 // ---------------------------------------------------------------------------------------------
 // The pending code
@@ -1049,40 +623,6 @@ TEST_F(TextFile, MovedFileReadsOnWhereItWas)
     ReadLn(assigned, line);
     EXPECT_EQ(line, "three");
     EXPECT_EQ(IOResult(), 0);
-}
-
-TEST_F(TextFile, MoveAssignmentClosesTheFileItReplaces)
-{
-    const std::string pathA = Write("a.txt", "a\n");
-    const std::string pathB = Write("b.txt", "b\n");
-    platform::TextFile a;
-    platform::TextFile b;
-    AssignFile(a, pathA);
-    AssignFile(b, pathB);
-    Reset(a);
-    Reset(b);
-    ASSERT_EQ(IOResult(), 0);
-    const std::size_t descriptors = OpenDescriptorCount();
-
-    a = std::move(b);
-    EXPECT_EQ(OpenDescriptorCount(), descriptors - 1);
-    EXPECT_TRUE(CanTakeLock(pathA, F_WRLCK));
-    EXPECT_FALSE(CanTakeLock(pathB, F_WRLCK));
-    std::string line;
-    ReadLn(a, line);
-    EXPECT_EQ(line, "b");
-    EXPECT_EQ(IOResult(), 0);
-}
-
-TEST_F(TextFile, AssignFileClosesAnOpenFile)
-{
-    const std::string path = Write(kQuestionFile, "a\n");
-    platform::TextFile file;
-    ASSERT_EQ(Open(file, path), 0);
-    AssignFile(file, path);
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_TRUE(CanTakeLock(path, F_WRLCK));
-    EXPECT_EQ(IOResult(), 0) << "rebinding is no error";
 }
 
 }

@@ -1,13 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The platform's parts that need no window, as on Linux: the text-file input, the decodings,
-# the UTF-8 helpers, the I/O codes, the JPEG decoder and the rules of titles, boxes and centring.
+# the UTF-8 helpers, the I/O codes, the JPEG decoder and the rules of titles, boxes and centring;
+# and the text-file input's open as Windows does it (FileAccessTest.cpp).
 add_executable(platform_tests
   ${CMAKE_SOURCE_DIR}/tests/platform/EncodingTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/InOutErrorTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/JpegTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/RulesTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/platform/TextFileTestSupport.h
   ${CMAKE_SOURCE_DIR}/tests/platform/TextToolsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/platform/FileAccessTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/Utf8Test.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
 )
@@ -15,3 +18,24 @@ target_link_libraries(platform_tests PRIVATE platform JPEG::JPEG GTest::gtest GT
 target_compile_definitions(platform_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+
+# The Windows system calls of the platform beside the text-file input's (whose tests share the
+# binary above): the class journal's drop box, the system's names and digests, and the journal
+# record's and the drop box's portable tests as on Linux, with its SHA-256 and Russian collation on the system's own calls.
+# The machine's own host and user names are handed in, to be compared with what Windows (here
+# Wine) says of them.
+cmake_host_system_information(RESULT windows_test_host QUERY HOSTNAME)
+execute_process(COMMAND id -un OUTPUT_VARIABLE windows_test_login OUTPUT_STRIP_TRAILING_WHITESPACE)
+add_executable(platform_windows_tests
+  ${CMAKE_SOURCE_DIR}/tests/windows/platform/DropBoxTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/platform/SystemTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/journal/DropBoxTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.h
+  ${CMAKE_SOURCE_DIR}/tests/journal/RecordTest.cpp
+)
+target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest::gtest_main)
+target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+gtest_discover_tests(platform_windows_tests TEST_PREFIX "Windows." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+  ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host}"
+  ENVIRONMENT_MODIFICATION "EXPECTED_LOGIN=set:${windows_test_login}")
