@@ -12,7 +12,8 @@
 #   COMCTL32  the common controls (the tab control) and their initialisation
 #   COMDLG32  the standard file dialogs
 #   SHELL32   the command line split into arguments, known folders
-#   ADVAPI32  the registry
+#   ADVAPI32  the registry, the user's name
+#   bcrypt    the system's cryptography (SHA-256 of the journal, random names), Windows Vista on
 #   OLE32, OLEAUT32  COM, which accessibility and the shell's interfaces are reached through
 #   UxTheme   the visual style of the controls
 #   msvcrt    the C run-time library Debian's mingw-w64 builds against; it ships with Windows.
@@ -22,7 +23,7 @@
 # must not appear either: the tool-chain files link them statically.
 set -uo pipefail
 
-allowed=(kernel32 user32 gdi32 comctl32 comdlg32 shell32 advapi32 ole32 oleaut32 uxtheme msvcrt)
+allowed=(kernel32 user32 gdi32 comctl32 comdlg32 shell32 advapi32 bcrypt ole32 oleaut32 uxtheme msvcrt)
 
 if (($# == 0)); then
   echo "usage: check-imports.sh PROGRAM.exe..." >&2
