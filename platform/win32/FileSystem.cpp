@@ -11,8 +11,15 @@
 namespace platform {
 
 const char* const kFolderSeparators = "/\\";
+namespace {
+
+// The system's error of a used-up disk quota, which the tool chain's headers do not name.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+}
+
 // Windows' errno has no value for a used-up quota: this one lies above all it has.
-const int kQuotaExceeded = 1000 + ERROR_DISK_QUOTA_EXCEEDED;
+const int kQuotaExceeded = 1000 + static_cast<int>(kDiskQuotaExceeded);
 
 namespace {
 
@@ -34,7 +41,7 @@ int ErrnoOf(DWORD error)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
         return kQuotaExceeded;
     case ERROR_WRITE_PROTECT:
         return EROFS;
@@ -57,9 +64,9 @@ int LastErrno()
     return ErrnoOf(GetLastError());
 }
 
-struct Handle {
+struct OwnedHandle {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    ~Handle()
+    ~OwnedHandle()
     {
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
@@ -90,7 +97,7 @@ bool SameFile(const std::wstring& first, const std::wstring& second)
     BY_HANDLE_FILE_INFORMATION info[2] {};
     const std::wstring* names[2] = { &first, &second };
     for (int i = 0; i < 2; ++i) {
-        Handle file;
+        OwnedHandle file;
         file.handle = CreateFileW(names[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &info[i]))
@@ -130,7 +137,7 @@ std::vector<std::string> NamesInFolder(const std::string& folder)
 
 bool ReadWholeFile(const std::string& name, std::string& bytes)
 {
-    Handle file;
+    OwnedHandle file;
     file.handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file.handle == INVALID_HANDLE_VALUE)
@@ -175,7 +182,7 @@ SafeWriteOutcome WriteFileSafely(const std::string& folder, const std::string& n
     // The temporary file, beside the output so that renaming it never crosses a volume.
     std::random_device random;
     std::wstring temporary;
-    Handle file;
+    OwnedHandle file;
     for (int attempt = 0; attempt < 100 && file.handle == INVALID_HANDLE_VALUE; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
@@ -251,7 +258,7 @@ int NewFilesFolder::Write(const std::string& name, std::string_view bytes)
         if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND)
             return LastErrno();
     }
-    Handle file;
+    OwnedHandle file;
     file.handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle == INVALID_HANDLE_VALUE)
         return LastErrno();
