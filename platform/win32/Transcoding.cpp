@@ -33,8 +33,13 @@ UpperHalf UpperHalfOf(SingleByteEncoding encoding)
         const char in = static_cast<char>(byte);
         wchar_t out[2] = {};
         // A byte the code page leaves unassigned is refused rather than given a private character.
-        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, out, 2) == 1)
-            table[byte - 0x80] = static_cast<char32_t>(out[0]);
+        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1)
+            continue;
+        // Windows gives the byte that its own code page leaves unassigned (0x98 of Windows-1251)
+        // as the control character of the same number; it stands for no character there.
+        if (codePage == 1251 && out[0] >= 0x80 && out[0] < 0xA0)
+            continue;
+        table[byte - 0x80] = static_cast<char32_t>(out[0]);
     }
     return table;
 }
