@@ -4,15 +4,11 @@
 #include "checker/Report.h"
 
 #include "platform/Encoding.h"
+#include "platform/FileSystem.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace checker {
 
@@ -52,16 +48,6 @@ std::string CharacterName(char32_t c)
     platform::AppendUtf8(c, shown);
     return "«" + shown + "» (" + code + ")";
 }
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 }
 
@@ -122,95 +108,22 @@ std::string WriteOutcome::Reason(const std::string& output) const
 
 WriteOutcome WriteFileSafely(const std::string& output, std::string_view bytes, const std::string& input, bool replace)
 {
-    const std::size_t slash = output.rfind('/');
+    const std::size_t slash = output.find_last_of(platform::kFolderSeparators);
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
     const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         return { WriteStatus::OutputNotAFile, 0 };
 
-    Descriptor directory;
-    directory.fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory.fd < 0)
-        return { WriteStatus::Failed, errno };
-
-    struct stat existing {};
-    bool exists = false;
-    if (fstatat(directory.fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        exists = true;
-        struct stat source {};
-        if (S_ISLNK(existing.st_mode))
-            return { WriteStatus::OutputIsLink, 0 };
-        if (!input.empty() && stat(input.c_str(), &source) == 0 && source.st_dev == existing.st_dev
-            && source.st_ino == existing.st_ino)
-            return { WriteStatus::OutputIsInput, 0 };
-        if (!S_ISREG(existing.st_mode))
-            return { WriteStatus::OutputNotAFile, 0 };
-        if (!replace)
-            return { WriteStatus::OutputExists, 0 };
-    } else if (errno != ENOENT) {
-        return { WriteStatus::Failed, errno };
+    const platform::SafeWriteOutcome outcome = platform::WriteFileSafely(folder, name, bytes, input, replace);
+    switch (outcome.status) {
+    case platform::SafeWriteStatus::Written: return { WriteStatus::Written, 0 };
+    case platform::SafeWriteStatus::OutputIsInput: return { WriteStatus::OutputIsInput, 0 };
+    case platform::SafeWriteStatus::OutputIsLink: return { WriteStatus::OutputIsLink, 0 };
+    case platform::SafeWriteStatus::OutputExists: return { WriteStatus::OutputExists, 0 };
+    case platform::SafeWriteStatus::OutputNotAFile: return { WriteStatus::OutputNotAFile, 0 };
+    case platform::SafeWriteStatus::Failed: break;
     }
-
-    // The temporary file, beside the output so that renaming it never crosses a file system.
-    std::random_device random;
-    std::string temporary;
-    Descriptor file;
-    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary = "." + name + "." + suffix + ".tmp";
-        file.fd = openat(directory.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file.fd < 0 && errno != EEXIST)
-            return { WriteStatus::Failed, errno };
-    }
-    if (file.fd < 0)
-        return { WriteStatus::Failed, EEXIST };
-
-    auto fail = [&](int error) {
-        unlinkat(directory.fd, temporary.c_str(), 0);
-        return WriteOutcome { WriteStatus::Failed, error };
-    };
-    if (exists && fchmod(file.fd, existing.st_mode & 07777) != 0)
-        return fail(errno);
-    for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t count = write(file.fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (fsync(file.fd) != 0)
-        return fail(errno);
-    const int closed = close(file.fd);
-    file.fd = -1;
-    if (closed != 0)
-        return fail(errno);
-
-    if (exists) {
-        // Replacing: the rename puts the new file in the old one's place at once, and replaces a
-        // link that appeared there meanwhile instead of following it.
-        if (renameat(directory.fd, temporary.c_str(), directory.fd, name.c_str()) != 0)
-            return fail(errno);
-    } else if (renameat2(directory.fd, temporary.c_str(), directory.fd, name.c_str(), RENAME_NOREPLACE) != 0) {
-        // A file that appeared meanwhile is not replaced; where the file system cannot rename so,
-        // a hard link gives the same guarantee.
-        if (errno == EEXIST) {
-            unlinkat(directory.fd, temporary.c_str(), 0);
-            return { WriteStatus::OutputExists, 0 };
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return fail(errno);
-        if (linkat(directory.fd, temporary.c_str(), directory.fd, name.c_str(), 0) != 0) {
-            const int error = errno;
-            unlinkat(directory.fd, temporary.c_str(), 0);
-            return { error == EEXIST ? WriteStatus::OutputExists : WriteStatus::Failed, error == EEXIST ? 0 : error };
-        }
-        unlinkat(directory.fd, temporary.c_str(), 0);
-    }
-    fsync(directory.fd);
-    return { WriteStatus::Written, 0 };
+    return { WriteStatus::Failed, outcome.error };
 }
 
 }

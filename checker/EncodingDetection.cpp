@@ -2,10 +2,9 @@
 #include "checker/EncodingDetection.h"
 
 #include "platform/Encoding.h"
+#include "platform/Transcoding.h"
 
 #include <array>
-#include <cerrno>
-#include <iconv.h>
 #include <limits>
 
 namespace checker {
@@ -30,52 +29,27 @@ constexpr std::array<TextEncoding, 5> kCandidates = {
     TextEncoding::Windows1251, TextEncoding::Koi8R, TextEncoding::Cp866, TextEncoding::Iso8859_5, TextEncoding::MacCyrillic,
 };
 
-const char* IconvName(TextEncoding encoding)
+platform::SingleByteEncoding SystemEncodingOf(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Windows1251: return "CP1251";
-    case TextEncoding::Koi8R: return "KOI8-R";
-    case TextEncoding::Cp866: return "CP866";
-    case TextEncoding::Iso8859_5: return "ISO-8859-5";
-    case TextEncoding::MacCyrillic: return "MACCYRILLIC";
-    case TextEncoding::Utf16LittleEndian: return "UTF-16LE";
-    case TextEncoding::Utf16BigEndian: return "UTF-16BE";
-    default: return "UTF-8";
+    case TextEncoding::Koi8R: return platform::SingleByteEncoding::Koi8R;
+    case TextEncoding::Cp866: return platform::SingleByteEncoding::Cp866;
+    case TextEncoding::Iso8859_5: return platform::SingleByteEncoding::Iso8859_5;
+    case TextEncoding::MacCyrillic: return platform::SingleByteEncoding::MacCyrillic;
+    default: return platform::SingleByteEncoding::Windows1251;
     }
 }
 
 // The characters of the 128 upper bytes of each single-byte encoding, as the system's converter
 // gives them one byte at a time; U+FFFD where the encoding has no character.
-using UpperHalf = std::array<char32_t, 128>;
-
-UpperHalf MakeUpperHalf(TextEncoding encoding)
-{
-    UpperHalf table;
-    table.fill(U'\uFFFD');
-    iconv_t converter = iconv_open("UTF-32LE", IconvName(encoding));
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return table;
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        char in = static_cast<char>(byte);
-        unsigned char out[8] = {};
-        char* inPointer = &in;
-        std::size_t inLeft = 1;
-        char* outPointer = reinterpret_cast<char*>(out);
-        std::size_t outLeft = sizeof out;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 4)
-            table[byte - 0x80] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-    }
-    iconv_close(converter);
-    return table;
-}
+using UpperHalf = platform::UpperHalf;
 
 const UpperHalf& UpperHalfOf(TextEncoding encoding)
 {
     static const std::array<UpperHalf, kCandidates.size()> tables = [] {
         std::array<UpperHalf, kCandidates.size()> made;
         for (std::size_t i = 0; i < kCandidates.size(); ++i)
-            made[i] = MakeUpperHalf(kCandidates[i]);
+            made[i] = platform::UpperHalfOf(SystemEncodingOf(kCandidates[i]));
         return made;
     }();
     for (std::size_t i = 0; i < kCandidates.size(); ++i) {
@@ -175,34 +149,6 @@ std::vector<RawLine> SplitAtLineFeeds(std::string_view text)
         start = end + 1;
     }
     return lines;
-}
-
-// Converts a whole text with the system's converter; what does not convert becomes U+FFFD.
-std::string ConvertToUtf8(std::string_view bytes, const char* from)
-{
-    std::string out;
-    iconv_t converter = iconv_open("UTF-8", from);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return out;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::string buffer(4096, '\0');
-    while (inLeft > 0) {
-        char* outPointer = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // A malformed or unpaired unit: one replacement character for its two bytes.
-            out += "\xEF\xBF\xBD";
-            const std::size_t skip = std::min<std::size_t>(inLeft, 2);
-            in += skip;
-            inLeft -= skip;
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(converter);
-    return out;
 }
 
 // NUL bytes in one half of the byte pairs and none in the other, with the text then reading as
@@ -365,11 +311,11 @@ FileEncoding RecogniseEncoding(std::string_view bytes)
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         found.utf16WithMark = true;
         found.bigEndian = bytes[0] == '\xFE';
-        decoded = ConvertToUtf8(bytes.substr(2), found.bigEndian ? "UTF-16BE" : "UTF-16LE");
+        decoded = platform::Utf16ToUtf8(bytes.substr(2), found.bigEndian);
         text = decoded;
     } else if (LooksLikeUtf16WithoutMark(bytes, found.bigEndian)) {
         found.utf16WithoutMark = true;
-        decoded = ConvertToUtf8(bytes, found.bigEndian ? "UTF-16BE" : "UTF-16LE");
+        decoded = platform::Utf16ToUtf8(bytes, found.bigEndian);
         text = decoded;
     } else if (bytes.starts_with("\xEF\xBB\xBF")) {
         found.utf8Mark = true;
@@ -461,7 +407,7 @@ std::vector<std::string> LinesAsWritten(std::string_view bytes, const FileEncodi
     std::string decoded;
     std::string_view text = bytes;
     if (encoding.utf16WithMark || encoding.utf16WithoutMark) {
-        decoded = ConvertToUtf8(bytes.substr(encoding.utf16WithMark ? 2 : 0), encoding.bigEndian ? "UTF-16BE" : "UTF-16LE");
+        decoded = platform::Utf16ToUtf8(bytes.substr(encoding.utf16WithMark ? 2 : 0), encoding.bigEndian);
         text = decoded;
     } else if (encoding.utf8Mark) {
         text.remove_prefix(3);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/Report.h"
 
+#include "platform/FileSystem.h"
 #include "platform/InOutError.h"
 #include "platform/Plural.h"
 #include "platform/Utf8.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace checker {
 
@@ -111,11 +111,10 @@ std::string ReadFailureReason(const std::string& path, int code)
 {
     // Access is denied for a name that is no regular file as well; the name itself says which.
     if (code == platform::kAccessDenied) {
-        struct stat info {};
-        const bool exists = ::stat(path.c_str(), &info) == 0;
-        if (exists && S_ISDIR(info.st_mode))
+        const platform::NameKind kind = platform::KindOf(path);
+        if (kind == platform::NameKind::Folder)
             return "это папка, а не файл";
-        if (exists && !S_ISREG(info.st_mode))
+        if (kind == platform::NameKind::Other)
             return "это не обычный файл";
     }
     return platform::InOutErrorReason(code);
@@ -123,13 +122,15 @@ std::string ReadFailureReason(const std::string& path, int code)
 
 std::string WriteFailureReason(int error)
 {
+    // Not every system's errno names a used-up quota, so it is not among the cases.
+    if (error == platform::kQuotaExceeded)
+        return "исчерпана квота на диске";
     switch (error) {
     case EACCES:
     case EPERM: return "нет прав на запись";
     case ENOENT: return "нет такой папки";
     case ENOTDIR: return "часть пути — не папка";
     case ENOSPC: return "на диске нет места";
-    case EDQUOT: return "исчерпана квота на диске";
     case EROFS: return "диск только для чтения";
     case ENAMETOOLONG: return "слишком длинное имя";
     default: return "ошибка системы " + std::to_string(error) + " (" + std::strerror(error) + ")";

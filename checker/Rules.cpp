@@ -3,6 +3,7 @@
 
 #include "checker/QuestionBlock.h"
 
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include <dirent.h>
 
 using platform::CodePoints;
 using platform::LineEncoding;
@@ -501,7 +501,7 @@ std::string AsciiLower(std::string text)
 
 std::string BaseName(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(platform::kFolderSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -537,12 +537,9 @@ std::string NearQuestionFileFor(const std::string& path)
         return {};
     const std::string folder = path.substr(0, path.size() - name.size());
     std::vector<std::string> names;
-    if (DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (const dirent* entry = ::readdir(directory)) {
-            if (IsNearQuestionFileName(entry->d_name))
-                names.emplace_back(entry->d_name);
-        }
-        ::closedir(directory);
+    for (std::string& entry : platform::NamesInFolder(folder)) {
+        if (IsNearQuestionFileName(entry))
+            names.push_back(std::move(entry));
     }
     std::sort(names.begin(), names.end());
     return names.empty() ? std::string() : names.front();

@@ -12,19 +12,18 @@
 #include "checker/Rules.h"
 
 #include "platform/Application.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
 #include "platform/InOutError.h"
 #include "src/Unit2.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -83,8 +82,7 @@ const char* const kHelp =
 
 void Print(std::FILE* stream, const std::string& line)
 {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
+    platform::WriteText(stream, line + "\n");
 }
 
 int CommandLineError(const std::string& reason)
@@ -244,11 +242,7 @@ std::string ParseOptions(int argc, char** argv, Options& options)
 // The file's bytes; false when it could not be read after the program's reader had opened it.
 bool ReadBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::ReadWholeFile(path, bytes);
 }
 
 // Why a file could not be read; for the question file missing, a file beside it named nearly
@@ -288,8 +282,8 @@ int Check(char* program, const std::string& file, const Options& options)
 {
     // A folder for the pictures that is something else already is refused before anything is read.
     if (options.preview) {
-        struct stat info {};
-        if (::stat(options.previewFolder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        const platform::NameKind kind = platform::KindOf(options.previewFolder);
+        if (kind != platform::NameKind::Missing && kind != platform::NameKind::Folder)
             return Failure(options.previewFolder, "это не папка; укажите для картинок папку");
     }
 
@@ -439,13 +433,21 @@ int Export(const std::string& file, const Options& options)
 
 }
 
-int main(int argc, char** argv)
+int main(int systemArgc, char** systemArgv)
 {
+    // The arguments in UTF-8 whatever form the system hands them over in, parsed as argv.
+    std::vector<std::string> arguments = platform::CommandLineArguments(systemArgc, systemArgv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     Options options;
     if (const std::string wrong = ParseOptions(argc, argv, options); !wrong.empty())
         return CommandLineError(wrong);
     if (options.help) {
-        std::fputs(kHelp, stdout);
+        platform::WriteText(stdout, kHelp);
         return 0;
     }
     if (options.version) {

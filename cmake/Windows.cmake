@@ -2,9 +2,9 @@
 # The rest of the Windows build, after the program: the teacher's checker, and the tests that run
 # under Wine, through the tool chain's emulator (tools/windows/wine-run), in one Wine session for
 # the whole run (tests/windows/CMakeLists.txt).
-if(EXISTS ${CMAKE_SOURCE_DIR}/checker/Windows.cmake)
-  include(${CMAKE_SOURCE_DIR}/checker/Windows.cmake)
-endif()
+# The checker is a console program there, built from the same sources as on Linux, beside the
+# program as build-windows/pascal-loops-check.exe.
+add_subdirectory(checker)
 include(CTest)
 if(NOT BUILD_TESTING)
   return()

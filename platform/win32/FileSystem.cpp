@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/FileSystem.h"
+
+#include "platform/win32/Native.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace platform {
+
+const char* const kFolderSeparators = "/\\";
+namespace {
+
+// The system's error of a used-up disk quota, which the tool chain's headers do not name.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+}
+
+// Windows' errno has no value for a used-up quota: this one lies above all it has.
+const int kQuotaExceeded = 1000 + static_cast<int>(kDiskQuotaExceeded);
+
+namespace {
+
+// The errno value that says what a system error code says, for the checker's wording of it.
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case kDiskQuotaExceeded:
+        return kQuotaExceeded;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        return ENAMETOOLONG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return EINVAL;
+    default:
+        return EIO;
+    }
+}
+
+int LastErrno()
+{
+    return ErrnoOf(GetLastError());
+}
+
+struct OwnedHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~OwnedHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+std::wstring PathIn(const std::string& folder, const std::string& name)
+{
+    return Wide(folder.empty() ? name : folder + "\\" + name);
+}
+
+// Writes all bytes to an open file; 0 or the errno value of the failure.
+int WriteAll(HANDLE file, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            return LastErrno();
+        done += written;
+    }
+    return 0;
+}
+
+// Whether two names are the same file: the same volume and the same file index.
+bool SameFile(const std::wstring& first, const std::wstring& second)
+{
+    BY_HANDLE_FILE_INFORMATION info[2] {};
+    const std::wstring* names[2] = { &first, &second };
+    for (int i = 0; i < 2; ++i) {
+        OwnedHandle file;
+        file.handle = CreateFileW(names[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &info[i]))
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber
+        && info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+}
+
+NameKind KindOf(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return NameKind::Missing;
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return NameKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return NameKind::Folder;
+    return attributes & FILE_ATTRIBUTE_DEVICE ? NameKind::Other : NameKind::RegularFile;
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(PathIn(folder.empty() ? "." : folder, "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(Utf8(found.cFileName));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes)
+{
+    OwnedHandle file;
+    file.handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(file.handle, buffer, sizeof buffer, &count, nullptr))
+            return false;
+        if (count == 0)
+            return true;
+        bytes.append(buffer, count);
+    }
+}
+
+SafeWriteOutcome WriteFileSafely(const std::string& folder, const std::string& name, std::string_view bytes,
+    const std::string& input, bool replace)
+{
+    const DWORD folderAttributes = GetFileAttributesW(Wide(folder).c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES)
+        return { SafeWriteStatus::Failed, LastErrno() };
+    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return { SafeWriteStatus::Failed, ENOTDIR };
+
+    const std::wstring path = PathIn(folder, name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return { SafeWriteStatus::OutputIsLink, 0 };
+        if (!input.empty() && SameFile(Wide(input), path))
+            return { SafeWriteStatus::OutputIsInput, 0 };
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+            return { SafeWriteStatus::OutputNotAFile, 0 };
+        if (!replace)
+            return { SafeWriteStatus::OutputExists, 0 };
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        return { SafeWriteStatus::Failed, ErrnoOf(error) };
+    }
+
+    // The temporary file, beside the output so that renaming it never crosses a volume.
+    std::random_device random;
+    std::wstring temporary;
+    OwnedHandle file;
+    for (int attempt = 0; attempt < 100 && file.handle == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        temporary = PathIn(folder, "." + name + "." + suffix + ".tmp");
+        file.handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return { SafeWriteStatus::Failed, LastErrno() };
+    }
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return { SafeWriteStatus::Failed, EEXIST };
+
+    auto fail = [&](int error) {
+        if (file.handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(file.handle);
+            file.handle = INVALID_HANDLE_VALUE;
+        }
+        DeleteFileW(temporary.c_str());
+        return SafeWriteOutcome { SafeWriteStatus::Failed, error };
+    };
+    if (const int error = WriteAll(file.handle, bytes))
+        return fail(error);
+    if (!FlushFileBuffers(file.handle))
+        return fail(LastErrno());
+    const BOOL closed = CloseHandle(file.handle);
+    file.handle = INVALID_HANDLE_VALUE;
+    if (!closed)
+        return fail(LastErrno());
+
+    // Replacing puts the new file in the old one's place at once; without it, a file that
+    // appeared meanwhile is not replaced.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(temporary.c_str(), path.c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (!exists && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+            DeleteFileW(temporary.c_str());
+            return { SafeWriteStatus::OutputExists, 0 };
+        }
+        return fail(ErrnoOf(error));
+    }
+    return { SafeWriteStatus::Written, 0 };
+}
+
+NewFilesFolder::~NewFilesFolder() = default;
+
+int NewFilesFolder::Open(const std::string& folder, bool& makingFailed)
+{
+    makingFailed = false;
+    const std::wstring wide = Wide(folder);
+    if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        makingFailed = true;
+        return LastErrno();
+    }
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return LastErrno();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ENOTDIR;
+    path_ = folder;
+    return 0;
+}
+
+int NewFilesFolder::Write(const std::string& name, std::string_view bytes)
+{
+    // Whatever has the name now goes first: an old picture, or a link, which is removed itself and
+    // never followed, so that the new file is made in the folder and nowhere else.
+    const std::wstring path = PathIn(path_, name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return EISDIR;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        const BOOL removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
+        if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return LastErrno();
+    }
+    OwnedHandle file;
+    file.handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return LastErrno();
+    if (const int error = WriteAll(file.handle, bytes))
+        return error;
+    const BOOL closed = CloseHandle(file.handle);
+    file.handle = INVALID_HANDLE_VALUE;
+    return closed ? 0 : LastErrno();
+}
+
+}

@@ -1,0 +1,14 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The teacher's checker on Windows: the system's converters that its recognition of encodings
+# stands on, with the same cases as on Linux, and the real pascal-loops-check.exe run as a teacher
+# runs it, on the sample and on a file with a Cyrillic name in a Cyrillic folder.
+add_executable(checker_transcoding_tests ${CMAKE_SOURCE_DIR}/tests/checker/TranscodingTest.cpp)
+target_link_libraries(checker_transcoding_tests PRIVATE platform GTest::gtest GTest::gtest_main)
+gtest_discover_tests(checker_transcoding_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  TEST_PREFIX "Checker."
+  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+
+add_test(NAME Checker.command
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/checker.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+    -- $<TARGET_FILE:pascal-loops-check> ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/checker-command)
+set_tests_properties(Checker.command PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real pascal-loops-check.exe under Wine, run as a teacher runs it from a console:
+#
+#   checker.sh RUNNER... -- CHECKER.exe SOURCE_DIR WORK_DIR
+#
+# RUNNER is the build's Wine runner (tools/windows/wine-run with its prefix). The checks: the
+# help in Russian; the GIFT export of the sample written to a file with a Cyrillic name in a
+# Cyrillic folder, the folder and the names given on the command line; the sample file checked
+# (exit 0 and the Russian report); a file with a Cyrillic name in a Cyrillic folder checked.
+# The checks of a question file build the course window off the screen, which needs a display:
+# an Xvfb of the test's own, ended by its process id.
+set -u
+
+runner=()
+while (($# > 0)) && [[ "$1" != -- ]]; do
+  runner+=("$1")
+  shift
+done
+shift
+checker=$1
+source_dir=$2
+work=$3
+
+failures=0
+expect_contains() { # what, output, wanted
+  if [[ "$2" == *"$3"* ]]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: wanted «$3» in:" >&2
+    printf '%s\n' "$2" | head -20 >&2
+    failures=$((failures + 1))
+  fi
+}
+# Runs a command with its output, carriage returns taken out, in $output and its exit code in $status.
+run() {
+  "$@" >"$work/output" 2>&1
+  status=$?
+  output=$(tr -d '\r' <"$work/output")
+}
+expect_status() { # what, status, wanted
+  if [[ "$2" == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: exit code $2, wanted $3" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+rm -rf "$work"
+folder="$work/Папка учителя"
+mkdir -p "$folder"
+cp "$source_dir/sample/Zyx_vopr.txt" "$folder/Вопросы теста.txt"
+
+run "${runner[@]}" --timeout 120 "$checker" --help
+expect_status "--help ends well" "$status" 0
+expect_contains "--help is in Russian" "$output" "Использование: pascal-loops-check"
+
+run "${runner[@]}" --timeout 120 "$checker" --export gift "$folder/Вопросы.gift" "$folder/Вопросы теста.txt"
+expect_status "the export of a Cyrillic-named file ends well" "$status" 0
+expect_contains "the export says what it wrote" "$output" "Записан файл $folder/Вопросы.gift: 15 вопросов в формате GIFT"
+expect_contains "the GIFT file is where it was named" "$(head -1 "$folder/Вопросы.gift" 2>&1)" "[plain]"
+
+# The display for the window the checks build.
+exec {display_fd}> >(cat >"$work/display")
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec {display_fd}>&-
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+export DISPLAY=:$(tr -d '\n' <"$work/display")
+# A Wine prefix of these checks' own: Wine draws windows on the display its session began with,
+# and the session the other tests share began without one.
+shown=("${runner[0]}" --prefix "$work/wine-prefix")
+
+(cd "$source_dir/sample" && run "${shown[@]}" --timeout 120 "$checker" Zyx_vopr.txt; echo "$status" >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "the sample checks without errors" "$status" 0
+expect_contains "the report of the sample" "$output" "Файл Zyx_vopr.txt готов к тесту: ошибок и предупреждений нет."
+
+(cd "$work" && run "${shown[@]}" --timeout 120 "$checker" "Папка учителя/Вопросы теста.txt"; echo "$status" >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "a Cyrillic-named file in a Cyrillic folder is checked" "$status" 0
+expect_contains "and named in the report" "$output" "Файл Папка учителя/Вопросы теста.txt готов к тесту"
+
+"${shown[@]}" --end-session >/dev/null 2>&1
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+
+if ((failures > 0)); then
+  echo "$failures checks of the checker failed" >&2
+  exit 1
+fi
+echo "all checks of the checker passed"
