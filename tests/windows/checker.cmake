@@ -4,9 +4,7 @@
 # runs it, on the sample and on a file with a Cyrillic name in a Cyrillic folder.
 add_executable(checker_transcoding_tests ${CMAKE_SOURCE_DIR}/tests/checker/TranscodingTest.cpp)
 target_link_libraries(checker_transcoding_tests PRIVATE platform GTest::gtest GTest::gtest_main)
-gtest_discover_tests(checker_transcoding_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  TEST_PREFIX "Checker."
-  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+add_wine_gtest(Checker.transcoding_tests checker_transcoding_tests)
 
 add_test(NAME Checker.command
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/checker.sh ${CMAKE_CROSSCOMPILING_EMULATOR}

@@ -29,7 +29,9 @@ build=$(cd "$1" && pwd)
 program=$(realpath "$2")
 checker=$(realpath "$3")
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-wine_prefix=$build/wine-prefix
+# The prefix may be one of the caller's own (INSTALLER_WINE_PREFIX): the installed checker draws the
+# course window, for which the prefix's Wine server needs a display.
+wine_prefix=${INSTALLER_WINE_PREFIX:-$build/wine-prefix}
 setup=$build/pascal-loops-setup.exe
 readme=$repo/packaging/windows/ПРОЧТИ.txt
 sample=$repo/sample/Zyx_vopr.txt

@@ -16,8 +16,7 @@ add_executable(platform_tests
 )
 target_link_libraries(platform_tests PRIVATE platform JPEG::JPEG GTest::gtest GTest::gtest_main)
 target_compile_definitions(platform_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+add_wine_gtest(Platform.tests platform_tests)
 
 # The Windows system calls of the platform beside the text-file input's (whose tests share the
 # binary above): the class journal's drop box, the system's names and digests, and the journal
@@ -35,7 +34,6 @@ add_executable(platform_windows_tests
 )
 target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-gtest_discover_tests(platform_windows_tests TEST_PREFIX "Windows." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+add_wine_gtest(Platform.windows_tests platform_windows_tests
   ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host}"
   ENVIRONMENT_MODIFICATION "EXPECTED_LOGIN=set:${windows_test_login}")
