@@ -1,24 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/LocalTime.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
-
-std::string LocalIso8601(std::time_t moment)
-{
-    std::tm local {};
-    if (!::localtime_r(&moment, &local))
-        return {};
-    char text[64];
-    // strftime's %z gives "+0300"; the extended form puts a colon between hours and minutes.
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    if (length < 5)
-        return {};
-    std::string result(text, length);
-    result.insert(result.size() - 2, ":");
-    return result;
-}
 
 namespace {
 
@@ -57,6 +43,31 @@ long long DaysFromCivil(long long year, unsigned month, unsigned day)
 }
 
 }
+
+std::string LocalIso8601(std::time_t moment)
+{
+    std::tm local {};
+    if (!::localtime_r(&moment, &local))
+        return {};
+    char text[64];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    if (length == 0)
+        return {};
+    // The offset from UTC is the local calendar time counted as if it were UTC, less the moment.
+    // It is worked out here rather than taken from strftime's %z, which not every C library
+    // writes as "+0300" (one writes the zone's name there instead).
+    const long long localSeconds
+        = DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
+              static_cast<unsigned>(local.tm_mday))
+            * 86400
+        + local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    const long long offset = localSeconds - static_cast<long long>(moment);
+    const long long minutes = (offset < 0 ? -offset : offset) / 60;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return std::string(text, length) + zone;
+}
+
 
 bool ParseLocalIso8601(std::string_view text, LocalTimeStamp& stamp)
 {

@@ -2,6 +2,7 @@
 // The system's names and digests on Windows: the login and computer names a journal record
 // keeps, and the SHA-256 of the system's cryptographic provider on known texts and on files.
 #include "platform/DropBox.h"
+#include "platform/LocalTime.h"
 #include "platform/Sha256.h"
 #include "platform/SystemNames.h"
 #include "tests/support/TemporaryFolder.h"
@@ -138,4 +139,17 @@ TEST(Sha256Windows, AFileThatCannotBeReadGivesItsErrorAndNoDigest)
     std::string hex;
     EXPECT_EQ(platform::Sha256OfFile(held, hex), 0);
     EXPECT_EQ(hex, platform::Sha256Hex("abc"));
+}
+
+// A record's times carry the zone's offset in digits, "+03:00", which the teacher's tool reads
+// back to the same moment; the C library of Windows writes the zone's name for strftime's %z.
+TEST(LocalTime, ARecordTimeReadsBackToItsMoment)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::string text = platform::LocalIso8601(now);
+    ASSERT_EQ(text.size(), 25u) << text;
+    EXPECT_TRUE(text[19] == '+' || text[19] == '-') << text;
+    platform::LocalTimeStamp stamp;
+    ASSERT_TRUE(platform::ParseLocalIso8601(text, stamp)) << text;
+    EXPECT_EQ(platform::SecondsSinceEpoch(stamp), now) << text;
 }
