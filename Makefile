@@ -73,7 +73,9 @@ windows:
 	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-setup.exe packaging/windows/pascal-loops.nsi
 
 # The Windows build's tests under Wine: the tool chain's smoke test, then the platform's and the
-# checker's tests, the program read off the screen and the installer, every wait bounded.
+# checker's tests, the program read off the screen and the installer, every wait bounded. Now and
+# then a Wine program hangs as it ends, its work done (about one run in two hundred here, under
+# load): a test that timed out runs once more; a test that failed does not.
 test-windows: windows
 	timeout 900 bash tests/windows/smoke.sh $(WINDOWS_BUILD)
-	cd $(WINDOWS_BUILD) && timeout 1800 ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && timeout 1800 ctest --output-on-failure -j $(JOBS) --repeat after-timeout:2

@@ -80,7 +80,9 @@ for arch in x86_64 i686; do
     exit 1
   fi
   echo "$arch: jpeg-size.exe under Wine reads $actual"
-  timeout 900 ctest --test-dir "$out" -j "$jobs" --timeout 180 --output-on-failure
+  # A Wine program now and then hangs as it ends, its work done; a test that timed out runs once
+  # more (Makefile, test-windows).
+  timeout 900 ctest --test-dir "$out" -j "$jobs" --timeout 180 --repeat after-timeout:2 --output-on-failure
   done_step
   if [[ "$arch" == x86_64 ]]; then
     step "the Wine runner"
