@@ -14,11 +14,20 @@
 namespace platform {
 
 // The Qt back end's side of every control: the control holds its widget as this, and the back
-// end gets the Qt widget back from it.
+// end gets the Qt widget back from it. It is the first base of every widget of the platform, so
+// that it outlives the Qt widget's own destruction, during which Qt still sends events that ask
+// for the widget; the widgets are deleted as Qt widgets, never through this class.
 class NativeWidget {
 public:
-    virtual ~NativeWidget() = default;
-    virtual QWidget* AsQWidget() = 0;
+    QWidget* AsQWidget() const { return m_widget; }
+
+protected:
+    NativeWidget() = default;
+    ~NativeWidget() = default;
+    void Know(QWidget* widget) { m_widget = widget; }
+
+private:
+    QWidget* m_widget = nullptr;
 };
 
 // The one way a widget class of the platform receives Qt's events. Every widget that a control
@@ -29,10 +38,9 @@ public:
 // Receive failed counts as handled: Qt's own handling does not run on for it (a close that failed
 // does not close the window).
 template<class Widget>
-class Delivered : public Widget, public NativeWidget {
+class Delivered : public NativeWidget, public Widget {
 public:
     using Widget::Widget;
-    QWidget* AsQWidget() final { return this; }
 
 protected:
     // Our part of an event: true when it has handled the event and Qt's own handling is not to
@@ -49,6 +57,10 @@ protected:
         Dispatch([&] { handled = Receive(event); }, event->type() == QEvent::Paint ? Report::WhenIdle : Report::AtOnce);
         return handled || Widget::event(event);
     }
+
+private:
+    // The control's side learns its Qt widget as the widget is made, with any of its constructors.
+    bool m_known = (Know(this), true);
 };
 
 // Connects a Qt signal to our call, which runs inside the dispatch with the signal's arguments.
