@@ -116,6 +116,20 @@ std::string SafeComputerName(std::string_view computer)
     return safe.empty() ? "computer" : safe;
 }
 
+bool RandomHex(std::string& hex)
+{
+    unsigned char bytes[kRandomBytes];
+    if (!RandomBytes(bytes, sizeof bytes))
+        return false;
+    static const char digits[] = "0123456789abcdef";
+    hex.clear();
+    for (const unsigned char byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return true;
+}
+
 std::string RecordFileName(std::time_t moment, std::string_view computer, std::string_view randomHex)
 {
     std::tm local {};

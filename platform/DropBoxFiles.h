@@ -32,6 +32,9 @@ enum Phase : int {
 // a caller that may give up waiting. A failure carries an errno value.
 DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
     std::time_t moment, std::atomic<int>* phase);
+// Fills the bytes from the system's source of random numbers; false, with errno set, when it
+// gives none.
+bool RandomBytes(unsigned char* bytes, std::size_t count);
 // The random part of a record's name, as hexadecimal digits; false, with errno set, when the
 // system gives no random bytes.
 bool RandomHex(std::string& hex);

@@ -2,6 +2,7 @@
 #include "results/Journal.h"
 
 #include "platform/DropBox.h"
+#include "platform/posix/Descriptor.h"
 #include "src/Grading.h"
 
 #include <algorithm>
@@ -55,22 +56,12 @@ int ReadSmallFile(int folder, const std::string& name, std::string& text)
     if (fd < 0)
         return errno;
     text.clear();
-    char buffer[16384];
-    while (text.size() <= platform::kRecordMaximumSize) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    const int error = platform::ReadPieces(fd, [&text](std::string_view piece) {
+        text.append(piece);
+        return text.size() <= platform::kRecordMaximumSize;
+    });
     ::close(fd);
-    return 0;
+    return error;
 }
 
 }

@@ -3,6 +3,7 @@
 // «Результаты» and shows the teacher who took the test, what they got, how each question fared,
 // and which files are not sound.
 
+#include "platform/posix/Descriptor.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
 #include "results/Journal.h"
@@ -192,17 +193,9 @@ int WriteFile(const std::string& name, const std::string& text)
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        written += static_cast<std::size_t>(count);
+    if (const int error = platform::WriteWhole(fd, text)) {
+        ::close(fd);
+        return error;
     }
     if (::close(fd) != 0)
         return errno;

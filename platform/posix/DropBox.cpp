@@ -2,6 +2,7 @@
 // The drop box on a POSIX file system: see platform/DropBox.h for the rules it keeps.
 #include "platform/DropBox.h"
 #include "platform/DropBoxFiles.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,48 +22,22 @@ std::string ErrorName(int error)
     return name ? std::string(name) : "код " + std::to_string(error);
 }
 
-bool RandomHex(std::string& hex)
+bool RandomBytes(unsigned char* bytes, std::size_t count)
 {
-    unsigned char bytes[kRandomBytes];
     std::size_t filled = 0;
-    while (filled < kRandomBytes) {
-        const ssize_t count = ::getrandom(bytes + filled, kRandomBytes - filled, 0);
-        if (count < 0) {
+    while (filled < count) {
+        const ssize_t got = ::getrandom(bytes + filled, count - filled, 0);
+        if (got < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        filled += static_cast<std::size_t>(count);
-    }
-    static const char digits[] = "0123456789abcdef";
-    hex.clear();
-    for (const unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
+        filled += static_cast<std::size_t>(got);
     }
     return true;
 }
 
 namespace {
-
-bool WriteAll(int fd, std::string_view content)
-{
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t count = ::write(fd, content.data() + written, content.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (count == 0) {
-            errno = EIO;
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 // The errors by which a file system says it has no such kind of rename or link at all.
 bool Unsupported(int error)
@@ -152,8 +127,8 @@ DropBoxResult Write(const std::string& folderName, std::string_view content, std
         return Failure(step, error);
     };
 
-    if (!WriteAll(file, content))
-        return failAndRemove(DropBoxStep::Write, errno, temporary);
+    if (const int error = WriteWhole(file, content))
+        return failAndRemove(DropBoxStep::Write, error, temporary);
     if (::fsync(file) != 0)
         return failAndRemove(DropBoxStep::Sync, errno, temporary);
 

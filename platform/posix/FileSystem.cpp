@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -174,17 +175,9 @@ int NewFilesFolder::Write(const std::string& name, std::string_view bytes)
     const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        done += static_cast<std::size_t>(count);
+    if (const int error = WriteWhole(fd, bytes)) {
+        ::close(fd);
+        return error;
     }
     if (::close(fd) != 0)
         return errno;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Sha256.h"
+#include "platform/posix/Descriptor.h"
 
 #include <QCryptographicHash>
 
@@ -34,21 +35,13 @@ int Sha256OfFile(const std::string& path, std::string& hex)
     if (fd < 0)
         return errno;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (count == 0)
-            break;
-        hash.addData(QByteArrayView(buffer, count));
-    }
+    const int error = ReadPieces(fd, [&hash](std::string_view piece) {
+        hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        return true;
+    });
     ::close(fd);
+    if (error)
+        return error;
     hex = Hex(hash.result());
     return 0;
 }

@@ -117,18 +117,11 @@ std::string ErrorName(int error)
     return "код " + std::to_string(error);
 }
 
-bool RandomHex(std::string& hex)
+bool RandomBytes(unsigned char* bytes, std::size_t count)
 {
-    unsigned char bytes[kRandomBytes];
-    if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
+    if (BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
         errno = EIO;
         return false;
-    }
-    static const char digits[] = "0123456789abcdef";
-    hex.clear();
-    for (const unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
     }
     return true;
 }
