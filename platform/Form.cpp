@@ -85,6 +85,14 @@ int TForm::ShowModal()
     return m_modalResult;
 }
 
+void TForm::LeaveModalState()
+{
+    HideWindow();
+    SetApplicationModal(false);
+    AttachToOwner(nullptr);
+    m_modal = false;
+}
+
 void TForm::Close()
 {
     if (m_modal) {

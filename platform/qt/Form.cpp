@@ -164,14 +164,6 @@ void TForm::ShowAndActivate()
     widget->activateWindow();
 }
 
-void TForm::LeaveModalState()
-{
-    HideWindow();
-    SetApplicationModal(false);
-    AttachToOwner(nullptr);
-    m_modal = false;
-}
-
 void TForm::AttachToOwner(TForm* owner)
 {
     QWidget* widget = QtWidget(this);

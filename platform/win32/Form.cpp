@@ -223,14 +223,6 @@ void TForm::ShowAndActivate()
     static_cast<FormWidget*>(Widget())->FocusInside();
 }
 
-void TForm::LeaveModalState()
-{
-    HideWindow();
-    SetApplicationModal(false);
-    AttachToOwner(nullptr);
-    m_modal = false;
-}
-
 void TForm::AttachToOwner(TForm* owner)
 {
     // The owner of a top-level window keeps it above itself and on the same taskbar button. An
