@@ -289,19 +289,10 @@ TEST_F(TextFile, WriteLockOfAnotherProcessGivesCode32)
     {
         LockHolder writer(path, F_WRLCK);
         ASSERT_TRUE(writer.Locked());
-        const std::size_t descriptors = OpenDescriptorCount();
-        Reset(file);
-        EXPECT_EQ(IOResult(), 32);
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(OpenDescriptorCount(), descriptors) << "the refused descriptor was left open";
+        ExpectOpenRefusedWithCode32(file);
     }
     // Once the writer has let go, the same file opens and reads.
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
-    std::string line;
-    ReadLn(file, line);
-    EXPECT_EQ(line, "+a");
-    EXPECT_EQ(IOResult(), 0);
+    ExpectOpensAndReads(file, "+a");
 }
 
 TEST_F(TextFile, OtherReadersMayShareTheFile)

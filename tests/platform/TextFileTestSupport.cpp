@@ -45,6 +45,25 @@ std::size_t OpenDescriptorCount()
 #endif
 }
 
+void ExpectOpenRefusedWithCode32(platform::TextFile& file)
+{
+    const std::size_t descriptors = OpenDescriptorCount();
+    platform::Reset(file);
+    EXPECT_EQ(IOResult(), 32);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(OpenDescriptorCount(), descriptors) << "the refused open left a descriptor open";
+}
+
+void ExpectOpensAndReads(platform::TextFile& file, const std::string& line)
+{
+    platform::Reset(file);
+    ASSERT_EQ(IOResult(), 0);
+    std::string read;
+    ReadLn(file, read);
+    EXPECT_EQ(read, line);
+    EXPECT_EQ(IOResult(), 0);
+}
+
 std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd)
 {
     std::string out;

@@ -27,6 +27,13 @@ int Open(platform::TextFile& file, const std::string& path);
 // open leaks none.
 std::size_t OpenDescriptorCount();
 
+// Expects an open of the bound `file`, made while another holds the file for writing, to be
+// refused with code 32 and to leave no descriptor (on Windows: handle) open.
+void ExpectOpenRefusedWithCode32(platform::TextFile& file);
+
+// Expects the bound `file` to open and its first line to read as `line`, without an error.
+void ExpectOpensAndReads(platform::TextFile& file, const std::string& line);
+
 std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd);
 
 // Compares lines; very long lines are compared without printing them.

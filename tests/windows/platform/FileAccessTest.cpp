@@ -119,19 +119,10 @@ TEST_F(TextFile, AFileHeldOpenForWritingByAnotherHandleGivesCode32)
         // As an editor holds a file it is saving: open for writing, sharing it with readers.
         const Opener writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(writer.Opened()) << writer.Error();
-        const std::size_t handles = OpenDescriptorCount();
-        Reset(file);
-        EXPECT_EQ(IOResult(), 32);
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(OpenDescriptorCount(), handles) << "the refused handle was left open";
+        ExpectOpenRefusedWithCode32(file);
     }
     // Once the writer has let go, the same file opens and reads.
-    Reset(file);
-    ASSERT_EQ(IOResult(), 0);
-    std::string line;
-    ReadLn(file, line);
-    EXPECT_EQ(line, "+a");
-    EXPECT_EQ(IOResult(), 0);
+    ExpectOpensAndReads(file, "+a");
 }
 
 TEST_F(TextFile, OtherReadersMayShareTheFileOnWindows)
