@@ -116,17 +116,19 @@ std::string SafeComputerName(std::string_view computer)
     return safe.empty() ? "computer" : safe;
 }
 
-bool RandomHex(std::string& hex)
+bool NewRecordNames(std::time_t moment, std::string_view computer, std::string& final, std::string& temporary)
 {
     unsigned char bytes[kRandomBytes];
     if (!RandomBytes(bytes, sizeof bytes))
         return false;
     static const char digits[] = "0123456789abcdef";
-    hex.clear();
+    std::string random;
     for (const unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
+        random += digits[byte >> 4];
+        random += digits[byte & 15];
     }
+    final = RecordFileName(moment, computer, random);
+    temporary = final + kTemporarySuffix;
     return true;
 }
 

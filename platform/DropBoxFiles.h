@@ -35,9 +35,9 @@ DropBoxResult Write(const std::string& folderName, std::string_view content, std
 // Fills the bytes from the system's source of random numbers; false, with errno set, when it
 // gives none.
 bool RandomBytes(unsigned char* bytes, std::size_t count);
-// The random part of a record's name, as hexadecimal digits; false, with errno set, when the
-// system gives no random bytes.
-bool RandomHex(std::string& hex);
+// The names of a new record made at the moment: its final name, with a fresh random part, and the
+// temporary name it is written under; false, with errno set, when the system gives no random bytes.
+bool NewRecordNames(std::time_t moment, std::string_view computer, std::string& final, std::string& temporary);
 // The symbolic name of an errno value ("ENOSPC"), or its number.
 std::string ErrorName(int error);
 

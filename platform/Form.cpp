@@ -85,6 +85,16 @@ int TForm::ShowModal()
     return m_modalResult;
 }
 
+void TForm::PlaceAtFirstShowing()
+{
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    if (m_position != TPosition::poDesktopCenter)
+        return;
+    CentreOnDesktopNow();
+}
+
 void TForm::LeaveModalState()
 {
     HideWindow();

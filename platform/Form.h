@@ -111,7 +111,10 @@ private:
     TForm* AsForm() override { return this; }
     [[noreturn]] void BindFailed(const std::string& name) const;
     void ApplyWindowFlags();
+    // Centres the window on the desktop the first time it is shown, where its position says so.
     void PlaceAtFirstShowing();
+    // Centres the window, frame and all, on the whole desktop (the back end's part of the above).
+    void CentreOnDesktopNow();
     // Tells every control, once, that the form is on screen for the first time.
     void ShowControlsOnce();
     void ShowAndActivate();

@@ -98,11 +98,10 @@ int SyncFolder(int folder, int file)
 DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
     std::time_t moment, std::atomic<int>* phase)
 {
-    std::string random;
-    if (!RandomHex(random))
+    std::string final;
+    std::string temporary;
+    if (!NewRecordNames(moment, computer, final, temporary))
         return Failure(DropBoxStep::Random, errno);
-    const std::string final = RecordFileName(moment, computer, random);
-    const std::string temporary = final + kTemporarySuffix;
 
     // The folder is held by a path descriptor, which needs no right to read it, so that every
     // name below is made in the folder that was opened even if the folder is moved meanwhile.
@@ -163,10 +162,11 @@ FolderCheck CheckDropBoxFolder(const std::string& folder, std::string_view compu
 
     // The rights are tried for real, by creating a file as a record is created and removing it,
     // so that access lists and a server's own rules are judged as the write will meet them.
-    std::string random;
-    if (!RandomHex(random))
+    std::string final;
+    std::string temporary;
+    if (!NewRecordNames(std::time(nullptr), computer, final, temporary))
         return FolderFailure(folder, errno);
-    const std::string probe = folder + "/" + RecordFileName(std::time(nullptr), computer, random) + kTemporarySuffix;
+    const std::string probe = folder + "/" + temporary;
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return FolderFailure(folder, errno);

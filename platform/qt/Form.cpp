@@ -130,13 +130,8 @@ bool TForm::Showing() const
     return QtWidget(this)->isVisible();
 }
 
-void TForm::PlaceAtFirstShowing()
+void TForm::CentreOnDesktopNow()
 {
-    if (m_shownBefore)
-        return;
-    m_shownBefore = true;
-    if (m_position != TPosition::poDesktopCenter)
-        return;
     // The window's extent is its frame, where the window system has told us the frame's size.
     QWidget* widget = QtWidget(this);
     widget->winId();

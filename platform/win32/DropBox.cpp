@@ -129,11 +129,10 @@ bool RandomBytes(unsigned char* bytes, std::size_t count)
 DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
     std::time_t moment, std::atomic<int>* phase)
 {
-    std::string random;
-    if (!RandomHex(random))
+    std::string final;
+    std::string temporary;
+    if (!NewRecordNames(moment, computer, final, temporary))
         return Failure(DropBoxStep::Random, errno);
-    const std::string final = RecordFileName(moment, computer, random);
-    const std::string temporary = final + kTemporarySuffix;
     if (const int error = CheckFolder(folderName))
         return Failure(DropBoxStep::Folder, error);
 
@@ -179,10 +178,11 @@ FolderCheck CheckDropBoxFolder(const std::string& folder, std::string_view compu
         return FolderFailure(folder, error);
     // The rights are tried for real, by creating a file as a record is created and removing it,
     // so that access lists and a server's own rules are judged as the write will meet them.
-    std::string random;
-    if (!RandomHex(random))
+    std::string final;
+    std::string temporary;
+    if (!NewRecordNames(std::time(nullptr), computer, final, temporary))
         return FolderFailure(folder, errno);
-    const std::wstring probe = InFolder(folder, RecordFileName(std::time(nullptr), computer, random) + kTemporarySuffix);
+    const std::wstring probe = InFolder(folder, temporary);
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FolderFailure(folder, LastErrno());

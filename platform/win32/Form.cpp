@@ -197,13 +197,8 @@ void TForm::PaintInButtonFace()
     // The form's window class paints its background in the system's button face already.
 }
 
-void TForm::PlaceAtFirstShowing()
+void TForm::CentreOnDesktopNow()
 {
-    if (m_shownBefore)
-        return;
-    m_shownBefore = true;
-    if (m_position != TPosition::poDesktopCenter)
-        return;
     HWND window = Handle(this);
     RECT frame {};
     GetWindowRect(window, &frame);
