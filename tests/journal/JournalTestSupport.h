@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/JournalRecord.h"
+#include "tests/support/ChildProcess.h"
 
 #include <string>
 #include <vector>
@@ -33,19 +34,6 @@ std::string ReadText(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> Names(const std::string& folder);
 
-struct ProgramRun {
-    bool ran = false;     // it ended by itself within its time
-    int status = -1;      // its exit status, when it exited
-    int signal = 0;       // the signal that ended it, if one did
-    std::string out;
-    std::string err;
-};
-
-struct ProgramOptions {
-    std::vector<std::string> environment; // NAME=VALUE added to the tests' own environment
-    bool asNobody = false;                // run as the user and group nobody (65534)
-    std::string folder = "/";             // the folder it starts in
-    int timeoutSeconds = 60;
-};
-
-ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+using tests::ProgramOptions;
+using tests::ProgramRun;
+using tests::RunProgram;

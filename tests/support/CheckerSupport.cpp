@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/CheckerSupport.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/QuestionFileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <grp.h>
 #include <iterator>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tests {
 
@@ -31,62 +27,19 @@ std::string ReadAll(const std::string& path)
 
 CheckerRun RunChecker(const std::vector<std::string>& arguments, const std::string& folder, bool asNobody)
 {
-    CheckerRun run;
-    char outPattern[] = "/tmp/checker-out-XXXXXX";
-    char errPattern[] = "/tmp/checker-err-XXXXXX";
-    const int outFd = ::mkstemp(outPattern);
-    const int errFd = ::mkstemp(errPattern);
-    if (outFd < 0 || errFd < 0)
-        return run;
     std::vector<std::string> argv = { CHECKER_PATH };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(outFd, 1);
-        ::dup2(errFd, 2);
-        // The user and group nobody have the number 65534 on Debian.
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(126);
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        // A plain terminal: no display, whatever platform the tests themselves use.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
-        // Under the leak checker the run's standard error must stay the checker's own: the
-        // summary of the suppressed leaks of system libraries is not printed.
-        if (const char* options = ::getenv("LSAN_OPTIONS"))
-            ::setenv("LSAN_OPTIONS", (std::string(options) + ":print_suppressions=0").c_str(), 1);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ::close(outFd);
-    ::close(errFd);
-    int status = 0;
-    bool ended = false;
-    for (int tenth = 0; pid > 0 && tenth < 600; ++tenth) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            ended = true;
-            break;
-        }
-        ::usleep(100 * 1000);
-    }
-    if (pid > 0 && !ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    if (ended && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.out = ReadAll(outPattern);
-    run.err = ReadAll(errPattern);
-    ::unlink(outPattern);
-    ::unlink(errPattern);
+    ProgramOptions options;
+    options.folder = folder;
+    options.asNobody = asNobody;
+    // A plain terminal: no display, whatever platform the tests themselves use.
+    options.unset = { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" };
+    const ProgramRun program = RunProgram(argv, options);
+    CheckerRun run;
+    if (program.ran)
+        run.status = program.status;
+    run.out = program.out;
+    run.err = program.err;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);)
         run.outLines.push_back(line);

@@ -1,25 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The running of the real programs of the journal's tests as child processes, on POSIX.
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace tests {
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options)
 {
     ProgramRun run;
-    char outPattern[] = "/tmp/journal-out-XXXXXX";
-    char errPattern[] = "/tmp/journal-err-XXXXXX";
+    char outPattern[] = "/tmp/program-out-XXXXXX";
+    char errPattern[] = "/tmp/program-err-XXXXXX";
     const int outFd = ::mkstemp(outPattern);
     const int errFd = ::mkstemp(errPattern);
-    if (outFd < 0 || errFd < 0)
+    if (outFd < 0 || errFd < 0) {
+        if (outFd >= 0) {
+            ::close(outFd);
+            ::unlink(outPattern);
+        }
+        if (errFd >= 0) {
+            ::close(errFd);
+            ::unlink(errPattern);
+        }
         return run;
+    }
     std::vector<std::string> arguments = argv;
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
@@ -32,6 +54,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
         ::dup2(errFd, 2);
         for (const std::string& variable : options.environment)
             ::putenv(const_cast<char*>(variable.c_str()));
+        for (const std::string& name : options.unset)
+            ::unsetenv(name.c_str());
+        if (const char* leakOptions = ::getenv("LSAN_OPTIONS"))
+            ::setenv("LSAN_OPTIONS", (std::string(leakOptions) + ":print_suppressions=0").c_str(), 1);
         // The user and group nobody have the number 65534 on Debian.
         if (options.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
@@ -61,9 +87,11 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramOptions
         run.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         run.signal = WTERMSIG(status);
-    run.out = ReadText(outPattern);
-    run.err = ReadText(errPattern);
+    run.out = ReadAll(outPattern);
+    run.err = ReadAll(errPattern);
     ::unlink(outPattern);
     ::unlink(errPattern);
     return run;
+}
+
 }
