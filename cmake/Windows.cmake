@@ -5,6 +5,11 @@
 # The checker is a console program there, built from the same sources as on Linux, beside the
 # program as build-windows/pascal-loops-check.exe.
 add_subdirectory(checker)
+# The two programs a user gets carry no debugging information: linked with -s, each is about 2 MB
+# instead of 13 to 21 MB. The test programs keep theirs, for the backtrace of a failure under Wine.
+foreach(program pascal-loops pascal-loops-check)
+  target_link_options(${program} PRIVATE -s)
+endforeach()
 include(CTest)
 if(NOT BUILD_TESTING)
   return()
