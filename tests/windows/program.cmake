@@ -1,6 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program and its installer under Wine.
 
+# The program's windows read back through the Windows API: frames, places, the system's controls
+# with their styles, texts and fonts, the modal show and the keyboard. A window needs a display,
+# so the test has a virtual X server and a Wine prefix of its own, as the screen test has.
+add_executable(native_windows_tests
+  ${CMAKE_SOURCE_DIR}/tests/windows/program/NativeWindowsTest.cpp
+  ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
+)
+target_link_libraries(native_windows_tests PRIVATE program GTest::gtest)
+target_compile_definitions(native_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_test(NAME Windows.NativeWindows
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+    ${CMAKE_SOURCE_DIR}/tools/windows/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-prefix-windows --timeout 120
+    $<TARGET_FILE:native_windows_tests> --gtest_color=no)
+set_tests_properties(Windows.NativeWindows PROPERTIES TIMEOUT 240)
+
 # The program's windows read off the screen of a virtual X server, driven by the keyboard and the
 # pointer (tests/windows/e2e). Its Wine prefix is its own: a Wine server started by the session of
 # the console tests, which have no display, could open no window.

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's two windows on the Win32 back end, read back through the Windows API itself: the
+// windows' frames and places, the classes and styles of the system's controls they are made of,
+// their texts and fonts, the modal show of the course window and its keyboard. The windows are
+// the real ones of the program, built from its definitions, in a folder with the sample question
+// file.
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/win32/Native.h"
+#include "src/Unit1.h"
+#include "src/Unit2.h"
+#include "tests/support/QuestionFileFixtures.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using platform::Handle;
+
+namespace {
+
+LONG_PTR Style(HWND window)
+{
+    return GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+std::string ClassOf(HWND window)
+{
+    wchar_t name[64] {};
+    GetClassNameW(window, name, 64);
+    return platform::Utf8(name);
+}
+
+// Where a control stands in its parent's client area, and its size.
+RECT PlaceInParent(HWND control)
+{
+    RECT place {};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font {};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    EXPECT_NE(handle, nullptr) << "the control has no font of its own";
+    if (handle)
+        GetObjectW(handle, sizeof font, &font);
+    return font;
+}
+
+struct FontCase {
+    const char* face;
+    LONG height;
+};
+
+void ExpectFont(HWND control, const FontCase& expected)
+{
+    const LOGFONTW font = FontOf(control);
+    EXPECT_EQ(platform::Utf8(font.lfFaceName), expected.face);
+    EXPECT_EQ(font.lfHeight, expected.height);
+    // Every font of the program is asked for with the Cyrillic character set, so that Windows
+    // picks the Cyrillic part of the face even on a system whose code page is not Russian.
+    EXPECT_EQ(font.lfCharSet, RUSSIAN_CHARSET);
+}
+
+// A window with a fixed single border and a minimise box, and no maximise box: it cannot be
+// resized or maximised.
+void ExpectFixedFrame(HWND window)
+{
+    const LONG_PTR style = Style(window);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+}
+
+void ExpectCentredOnTheDesktop(HWND window)
+{
+    RECT frame {};
+    GetWindowRect(window, &frame);
+    const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int desktopHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_NEAR((frame.left + frame.right) / 2.0, desktopLeft + desktopWidth / 2.0, 1.0);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2.0, desktopTop + desktopHeight / 2.0, 1.0);
+}
+
+void ExpectClientSize(HWND window, int width, int height)
+{
+    RECT client {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+}
+
+// Runs the steps from the event loop, which is inside the modal show that the caller starts next,
+// and then closes the course window, so that a test whose steps fail cannot hang; steps that go on
+// after they return close it themselves.
+void WhenShown(std::function<void()> steps, bool& ran, bool closeAfter = true)
+{
+    ran = false;
+    ASSERT_TRUE(platform::RunWhenIdle([steps = std::move(steps), &ran, closeAfter] {
+        ran = true;
+        steps();
+        if (closeAfter && Form2->Modal())
+            Form2->Close();
+    }));
+}
+
+// Posts a key press to the window with the keyboard focus, as the keyboard would deliver it, so
+// that it goes through the program's own message loop and the dialog manager.
+void PostKey(WPARAM key)
+{
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr) << "no window has the keyboard focus";
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+}
+
+class NativeWindows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream sample(std::string(SOURCE_DIR) + "/sample/Zyx_vopr.txt", std::ios::binary);
+        folder.Write("Zyx_vopr.txt", std::string(std::istreambuf_iterator<char>(sample), {}));
+        platform::Application->OnException = [this](const std::string& text) { errors.push_back(text); };
+        platform::Application->CreateForm(Form1);
+        platform::Application->CreateForm(Form2);
+        Form1->Show();
+    }
+
+    void TearDown() override
+    {
+        platform::Application->DestroyForms();
+        platform::Application->OnException = nullptr;
+        EXPECT_EQ(errors, std::vector<std::string>()) << "the error box would have opened";
+    }
+
+    tests::ScratchFolder folder;
+    std::vector<std::string> errors;
+};
+
+TEST_F(NativeWindows, TheMainWindowIsFixedCentredAndHoldsThePictureBehindFourButtons)
+{
+    HWND window = Handle(Form1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(platform::WindowText(window), "Обучаяющая программа");
+    ExpectFixedFrame(window);
+    ExpectClientSize(window, 550, 450);
+    ExpectCentredOnTheDesktop(window);
+
+    HWND picture = Handle(Form1->Image1);
+    EXPECT_EQ(ClassOf(picture), platform::Utf8(platform::kImageClass));
+    const RECT picturePlace = PlaceInParent(picture);
+    EXPECT_EQ(picturePlace.left, 0);
+    EXPECT_EQ(picturePlace.top, 0);
+    EXPECT_EQ(picturePlace.right, 550);
+    EXPECT_EQ(picturePlace.bottom, 450);
+    EXPECT_EQ(GetWindow(picture, GW_HWNDNEXT), nullptr) << "the picture must be the lowest of the window's children";
+    // The picture is decoded when it is first painted.
+    RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(Form1->Image1->Decoded()) << "the picture was not decoded when it was painted";
+
+    const struct {
+        platform::TButton* button;
+        const char* caption;
+        RECT place;
+        FontCase font;
+    } buttons[] = {
+        { Form1->Button1, "Теоретическая часть", { 24, 192, 24 + 177, 192 + 33 }, { "Times New Roman", -19 } },
+        { Form1->Button2, "Практическая часть", { 168, 264, 168 + 177, 264 + 33 }, { "Times New Roman", -19 } },
+        { Form1->Button3, "Тестирование", { 328, 320, 328 + 169, 320 + 33 }, { "Times New Roman", -19 } },
+        { Form1->Button4, "Выход", { 192, 392, 192 + 177, 392 + 33 }, { "Times New Roman", -24 } },
+    };
+    for (const auto& expected : buttons) {
+        SCOPED_TRACE(expected.caption);
+        HWND button = Handle(expected.button);
+        EXPECT_EQ(GetParent(button), window);
+        EXPECT_EQ(ClassOf(button), "Button");
+        EXPECT_EQ(Style(button) & BS_TYPEMASK, BS_PUSHBUTTON);
+        EXPECT_TRUE(Style(button) & WS_TABSTOP);
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_EQ(platform::WindowText(button), expected.caption);
+        const RECT place = PlaceInParent(button);
+        EXPECT_EQ(place.left, expected.place.left);
+        EXPECT_EQ(place.top, expected.place.top);
+        EXPECT_EQ(place.right, expected.place.right);
+        EXPECT_EQ(place.bottom, expected.place.bottom);
+        ExpectFont(button, expected.font);
+    }
+}
+
+TEST_F(NativeWindows, TheCourseWindowIsMadeOfTheSystemsControls)
+{
+    bool ran = false;
+    WhenShown([] {
+        HWND window = Handle(Form2);
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(platform::WindowText(window), "");
+        ExpectFixedFrame(window);
+        ExpectClientSize(window, 659, 474);
+        ExpectCentredOnTheDesktop(window);
+
+        // A tab control with the three pages, the theory's in front.
+        HWND tabs = Handle(Form2->PageControl1);
+        EXPECT_EQ(ClassOf(tabs), "SysTabControl32");
+        ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+        const char* const pageNames[] = { "Теоретическая часть", "Практическая часть", "Тестирование" };
+        for (int page = 0; page < 3; ++page) {
+            wchar_t text[64] {};
+            TCITEMW item {};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 64;
+            ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item)));
+            EXPECT_EQ(platform::Utf8(text), pageNames[page]);
+        }
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+
+        // The theory: a multi-line read-only edit control with a vertical scroll bar, in the
+        // definition's own font; the practice: the same without the scroll bar, in the window's.
+        HWND theory = Handle(Form2->Memo1);
+        EXPECT_EQ(ClassOf(theory), "Edit");
+        EXPECT_TRUE(Style(theory) & ES_MULTILINE);
+        EXPECT_TRUE(Style(theory) & ES_READONLY);
+        EXPECT_TRUE(Style(theory) & WS_VSCROLL);
+        EXPECT_TRUE(IsWindowVisible(theory));
+        EXPECT_EQ(platform::WindowText(theory).rfind("Алгебраические и трансцендентные уравнения", 0), 0u);
+        ExpectFont(theory, { "Times New Roman", -15 });
+        HWND practice = Handle(Form2->Memo2);
+        EXPECT_EQ(ClassOf(practice), "Edit");
+        EXPECT_TRUE(Style(practice) & ES_MULTILINE);
+        EXPECT_TRUE(Style(practice) & ES_READONLY);
+        EXPECT_FALSE(Style(practice) & WS_VSCROLL);
+        EXPECT_FALSE(IsWindowVisible(practice)) << "the practice's page is not in front";
+        EXPECT_NE(platform::WindowText(practice).find("Задание"), std::string::npos);
+        ExpectFont(practice, { "MS Sans Serif", -11 });
+
+        // The test page: a group box, the options as radio buttons grouped in it, the first of
+        // them beginning the group, and the question read from the sample question file.
+        HWND group = Handle(Form2->GroupBox1);
+        EXPECT_EQ(ClassOf(group), "Button");
+        EXPECT_EQ(Style(group) & BS_TYPEMASK, BS_GROUPBOX);
+        platform::TRadioButton* const options[] = { Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3 };
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i + 1);
+            HWND option = Handle(options[i]);
+            EXPECT_EQ(GetParent(option), group);
+            EXPECT_EQ(ClassOf(option), "Button");
+            EXPECT_EQ(Style(option) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+            EXPECT_EQ((Style(option) & WS_GROUP) != 0, i == 0);
+            EXPECT_EQ(platform::WindowText(option), options[i]->Caption());
+        }
+        EXPECT_EQ(platform::WindowText(Handle(Form2->Label1)), Form2->Label1->Caption());
+        EXPECT_FALSE(Form2->Label1->Caption().empty()) << "the first question was not read";
+        EXPECT_EQ(ClassOf(Handle(Form2->Label1)), "Static");
+
+        // «Назад» is the default button, «Дальше» an ordinary one.
+        HWND back = Handle(Form2->Button1);
+        EXPECT_EQ(platform::WindowText(back), "Назад");
+        EXPECT_EQ(Style(back) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+        HWND next = Handle(Form2->Button2);
+        EXPECT_EQ(platform::WindowText(next), "Дальше");
+        EXPECT_EQ(Style(next) & BS_TYPEMASK, BS_PUSHBUTTON);
+    }, ran);
+    Form1->Button1->Click();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(NativeWindows, TheModalShowDisablesTheMainWindowAndGivesItBackEnabled)
+{
+    HWND main = Handle(Form1);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    bool ran = false;
+    WhenShown([main] {
+        EXPECT_TRUE(Form2->Modal());
+        EXPECT_FALSE(IsWindowEnabled(main)) << "the main window takes input behind the course window";
+        EXPECT_TRUE(IsWindowEnabled(Handle(Form2)));
+        EXPECT_EQ(GetForegroundWindow(), Handle(Form2));
+        EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), Handle(Form2)) << "the keyboard focus is not in the course window";
+    }, ran);
+    Form1->Button3->Click();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(Form2->Modal());
+    EXPECT_FALSE(IsWindowVisible(Handle(Form2)));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+// What the keyboard test saw, kept beyond the test's own frame: a step it queued may still be
+// waiting in the message queue when the course window has closed.
+struct KeyboardRun {
+    HWND before = nullptr;
+    HWND afterTab = nullptr;
+    bool enterPosted = false;
+    bool openAfterEnter = false;
+    bool guardFired = false;
+};
+KeyboardRun* g_keyboardRun = nullptr;
+
+void CALLBACK CloseCourseWindow(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_keyboardRun)
+        g_keyboardRun->guardFired = true;
+    if (Form2 && Form2->Modal())
+        Form2->Close();
+}
+
+TEST_F(NativeWindows, TabMovesTheFocusAndEnterPressesTheDefaultButton)
+{
+    // The keys go through the message loop between the steps, so the course window stays open
+    // after the first step; a timer closes it should a step fail before Enter closes it.
+    static KeyboardRun run;
+    run = {};
+    g_keyboardRun = &run;
+    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, CloseCourseWindow);
+    bool ran = false;
+    WhenShown([] {
+        run.before = GetFocus();
+        ASSERT_NE(run.before, nullptr) << "no window has the keyboard focus";
+        EXPECT_EQ(GetAncestor(run.before, GA_ROOT), Handle(Form2));
+        PostKey(VK_TAB);
+        ASSERT_TRUE(platform::RunWhenIdle([] {
+            run.afterTab = GetFocus();
+            // Enter on a control that is no push button presses the window's default button,
+            // «Назад», which closes the window before the next step can run in it.
+            SetFocus(Handle(Form2->PageControl1));
+            PostKey(VK_RETURN);
+            run.enterPosted = true;
+            ASSERT_TRUE(platform::RunWhenIdle([] {
+                if (!Form2 || !Form2->Modal())
+                    return;
+                run.openAfterEnter = true;
+                Form2->Close();
+            }));
+        }));
+    }, ran, false);
+    Form1->Button3->Click();
+    KillTimer(nullptr, guard);
+    // The step queued after Enter runs now, if the window closed before it.
+    MSG message {};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        platform::ProcessMessage(message);
+    g_keyboardRun = nullptr;
+
+    EXPECT_TRUE(ran);
+    EXPECT_NE(run.afterTab, run.before) << "Tab did not move the focus";
+    EXPECT_EQ(GetAncestor(run.afterTab, GA_ROOT), Handle(Form2)) << "Tab took the focus out of the course window";
+    EXPECT_TRUE(run.enterPosted);
+    EXPECT_FALSE(run.openAfterEnter) << "Enter did not press «Назад»";
+    EXPECT_FALSE(run.guardFired);
+    EXPECT_FALSE(Form2->Modal());
+    EXPECT_EQ(Form2->ModalResult(), platform::mrCancel);
+}
+
+}
+
+// The windows need the application object of the program, one for the process, as the program
+// has; each test builds them and destroys them again.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    platform::TApplication application(argc, argv);
+    platform::Application->Initialize();
+    return RUN_ALL_TESTS();
+}
