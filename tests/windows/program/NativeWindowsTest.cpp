@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -116,14 +117,26 @@ void WhenShown(std::function<void()> steps, bool& ran, bool closeAfter = true)
     }));
 }
 
-// Posts a key press to the window with the keyboard focus, as the keyboard would deliver it, so
-// that it goes through the program's own message loop and the dialog manager.
-void PostKey(WPARAM key)
+// Presses a key on the window with the keyboard focus, with Ctrl and Shift held or not: the key's
+// messages are posted as the keyboard delivers them and go through the program's own message
+// loop, the dialog manager included, before it returns.
+void PressKey(WPARAM key, bool control = false, bool shift = false)
 {
     HWND focus = GetFocus();
     ASSERT_NE(focus, nullptr) << "no window has the keyboard focus";
+    BYTE keys[256] {};
+    GetKeyboardState(keys);
+    BYTE held[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(held));
+    held[VK_CONTROL] = control ? 0x80 : 0;
+    held[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(held);
     PostMessageW(focus, WM_KEYDOWN, key, 1);
     PostMessageW(focus, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+    MSG message {};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        platform::ProcessMessage(message);
+    SetKeyboardState(keys);
 }
 
 class NativeWindows : public testing::Test {
@@ -297,70 +310,74 @@ TEST_F(NativeWindows, TheModalShowDisablesTheMainWindowAndGivesItBackEnabled)
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
-// What the keyboard test saw, kept beyond the test's own frame: a step it queued may still be
-// waiting in the message queue when the course window has closed.
-struct KeyboardRun {
-    HWND before = nullptr;
-    HWND afterTab = nullptr;
-    bool enterPosted = false;
-    bool openAfterEnter = false;
-    bool guardFired = false;
-};
-KeyboardRun* g_keyboardRun = nullptr;
-
-void CALLBACK CloseCourseWindow(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_keyboardRun)
-        g_keyboardRun->guardFired = true;
-    if (Form2 && Form2->Modal())
-        Form2->Close();
-}
-
 TEST_F(NativeWindows, TabMovesTheFocusAndEnterPressesTheDefaultButton)
 {
-    // The keys go through the message loop between the steps, so the course window stays open
-    // after the first step; a timer closes it should a step fail before Enter closes it.
-    static KeyboardRun run;
-    run = {};
-    g_keyboardRun = &run;
-    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, CloseCourseWindow);
     bool ran = false;
     WhenShown([] {
-        run.before = GetFocus();
-        ASSERT_NE(run.before, nullptr) << "no window has the keyboard focus";
-        EXPECT_EQ(GetAncestor(run.before, GA_ROOT), Handle(Form2));
-        PostKey(VK_TAB);
-        ASSERT_TRUE(platform::RunWhenIdle([] {
-            run.afterTab = GetFocus();
-            // Enter on a control that is no push button presses the window's default button,
-            // «Назад», which closes the window before the next step can run in it.
-            SetFocus(Handle(Form2->PageControl1));
-            PostKey(VK_RETURN);
-            run.enterPosted = true;
-            ASSERT_TRUE(platform::RunWhenIdle([] {
-                if (!Form2 || !Form2->Modal())
-                    return;
-                run.openAfterEnter = true;
-                Form2->Close();
-            }));
-        }));
-    }, ran, false);
+        HWND before = GetFocus();
+        ASSERT_NE(before, nullptr) << "no window has the keyboard focus";
+        EXPECT_EQ(GetAncestor(before, GA_ROOT), Handle(Form2));
+        PressKey(VK_TAB);
+        HWND after = GetFocus();
+        EXPECT_NE(after, before) << "Tab did not move the focus";
+        EXPECT_EQ(GetAncestor(after, GA_ROOT), Handle(Form2)) << "Tab took the focus out of the course window";
+        // Enter on a control that is no push button presses the window's default button,
+        // «Назад», which closes the window.
+        ASSERT_EQ(Form2->ModalResult(), platform::mrNone);
+        SetFocus(Handle(Form2->PageControl1));
+        PressKey(VK_RETURN);
+        EXPECT_EQ(Form2->ModalResult(), platform::mrCancel) << "Enter did not press «Назад»";
+    }, ran);
     Form1->Button3->Click();
-    KillTimer(nullptr, guard);
-    // The step queued after Enter runs now, if the window closed before it.
-    MSG message {};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        platform::ProcessMessage(message);
-    g_keyboardRun = nullptr;
-
     EXPECT_TRUE(ran);
-    EXPECT_NE(run.afterTab, run.before) << "Tab did not move the focus";
-    EXPECT_EQ(GetAncestor(run.afterTab, GA_ROOT), Handle(Form2)) << "Tab took the focus out of the course window";
-    EXPECT_TRUE(run.enterPosted);
-    EXPECT_FALSE(run.openAfterEnter) << "Enter did not press «Назад»";
-    EXPECT_FALSE(run.guardFired);
     EXPECT_FALSE(Form2->Modal());
-    EXPECT_EQ(Form2->ModalResult(), platform::mrCancel);
+}
+
+TEST_F(NativeWindows, CtrlTabTurnsThePagesWhereTheFocusIsInThePageControl)
+{
+    std::vector<int> pages;
+    bool ran = false;
+    WhenShown([&pages] {
+        SetFocus(Handle(Form2->Memo1));
+        PressKey(VK_TAB, true);
+        pages.push_back(Form2->PageControl1->PageIndex());
+        PressKey(VK_TAB, true);
+        pages.push_back(Form2->PageControl1->PageIndex());
+        PressKey(VK_TAB, true, true);
+        pages.push_back(Form2->PageControl1->PageIndex());
+        // Outside the page control, on «Назад», the keys do not turn the pages.
+        SetFocus(Handle(Form2->Button1));
+        PressKey(VK_TAB, true);
+        pages.push_back(Form2->PageControl1->PageIndex());
+        EXPECT_EQ(SendMessageW(Handle(Form2->PageControl1), TCM_GETCURSEL, 0, 0), Form2->PageControl1->PageIndex());
+    }, ran);
+    Form1->Button1->Click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pages, (std::vector<int> { 1, 2, 1, 1 }));
+}
+
+TEST_F(NativeWindows, EscapeDoesNothing)
+{
+    // The window has no cancel button; a multi-line edit control, which would close its window on
+    // Escape in a dialog, does not close it either.
+    bool ran = false;
+    WhenShown([] {
+        for (platform::TControl* control : std::vector<platform::TControl*> { Form2->Button1, Form2->RadioButton1, Form2->Button2 }) {
+            SetFocus(Handle(control));
+            PressKey(VK_ESCAPE);
+        }
+        Form2->PageControl1->SetPageIndex(0);
+        SetFocus(Handle(Form2->Memo1));
+        ASSERT_EQ(GetFocus(), Handle(Form2->Memo1));
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Form2->Modal());
+        EXPECT_EQ(Form2->ModalResult(), platform::mrNone) << "Escape closed the course window";
+        EXPECT_TRUE(IsWindowVisible(Handle(Form2)));
+        EXPECT_TRUE(IsWindowVisible(Handle(Form2->Memo1))) << "Escape closed the theory's page";
+        EXPECT_EQ(GetFocus(), Handle(Form2->Memo1));
+    }, ran);
+    Form1->Button3->Click();
+    EXPECT_TRUE(ran);
 }
 
 }
