@@ -104,15 +104,14 @@ void ExpectClientSize(HWND window, int width, int height)
 }
 
 // Runs the steps from the event loop, which is inside the modal show that the caller starts next,
-// and then closes the course window, so that a test whose steps fail cannot hang; steps that go on
-// after they return close it themselves.
-void WhenShown(std::function<void()> steps, bool& ran, bool closeAfter = true)
+// and then closes the course window, so that a test whose steps fail cannot hang.
+void WhenShown(std::function<void()> steps, bool& ran)
 {
     ran = false;
-    ASSERT_TRUE(platform::RunWhenIdle([steps = std::move(steps), &ran, closeAfter] {
+    ASSERT_TRUE(platform::RunWhenIdle([steps = std::move(steps), &ran] {
         ran = true;
         steps();
-        if (closeAfter && Form2->Modal())
+        if (Form2->Modal())
             Form2->Close();
     }));
 }
