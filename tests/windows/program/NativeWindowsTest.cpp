@@ -95,12 +95,28 @@ void ExpectCentredOnTheDesktop(HWND window)
     EXPECT_NEAR((frame.top + frame.bottom) / 2.0, desktopTop + desktopHeight / 2.0, 1.0);
 }
 
-void ExpectClientSize(HWND window, int width, int height)
+// A window of the program on the screen: its title, its fixed frame, its client size and its place
+// in the middle of the desktop.
+void ExpectShownWindow(HWND window, const char* title, int width, int height)
 {
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(platform::WindowText(window), title);
+    ExpectFixedFrame(window);
     RECT client {};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, width);
     EXPECT_EQ(client.bottom, height);
+    ExpectCentredOnTheDesktop(window);
+}
+
+// A control stands at the place in its parent's client area, at the size, that its definition gives.
+void ExpectPlace(HWND control, const RECT& expected)
+{
+    const RECT place = PlaceInParent(control);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.right, expected.right);
+    EXPECT_EQ(place.bottom, expected.bottom);
 }
 
 // Runs the steps from the event loop, which is inside the modal show that the caller starts next,
@@ -165,19 +181,11 @@ TEST_F(NativeWindows, TheMainWindowIsFixedCentredAndHoldsThePictureBehindFourBut
 {
     HWND window = Handle(Form1);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(platform::WindowText(window), "Обучаяющая программа");
-    ExpectFixedFrame(window);
-    ExpectClientSize(window, 550, 450);
-    ExpectCentredOnTheDesktop(window);
+    ExpectShownWindow(window, "Обучаяющая программа", 550, 450);
 
     HWND picture = Handle(Form1->Image1);
     EXPECT_EQ(ClassOf(picture), platform::Utf8(platform::kImageClass));
-    const RECT picturePlace = PlaceInParent(picture);
-    EXPECT_EQ(picturePlace.left, 0);
-    EXPECT_EQ(picturePlace.top, 0);
-    EXPECT_EQ(picturePlace.right, 550);
-    EXPECT_EQ(picturePlace.bottom, 450);
+    ExpectPlace(picture, { 0, 0, 550, 450 });
     EXPECT_EQ(GetWindow(picture, GW_HWNDNEXT), nullptr) << "the picture must be the lowest of the window's children";
     // The picture is decoded when it is first painted.
     RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -203,11 +211,7 @@ TEST_F(NativeWindows, TheMainWindowIsFixedCentredAndHoldsThePictureBehindFourBut
         EXPECT_TRUE(Style(button) & WS_TABSTOP);
         EXPECT_TRUE(IsWindowVisible(button));
         EXPECT_EQ(platform::WindowText(button), expected.caption);
-        const RECT place = PlaceInParent(button);
-        EXPECT_EQ(place.left, expected.place.left);
-        EXPECT_EQ(place.top, expected.place.top);
-        EXPECT_EQ(place.right, expected.place.right);
-        EXPECT_EQ(place.bottom, expected.place.bottom);
+        ExpectPlace(button, expected.place);
         ExpectFont(button, expected.font);
     }
 }
@@ -216,12 +220,7 @@ TEST_F(NativeWindows, TheCourseWindowIsMadeOfTheSystemsControls)
 {
     bool ran = false;
     WhenShown([] {
-        HWND window = Handle(Form2);
-        EXPECT_TRUE(IsWindowVisible(window));
-        EXPECT_EQ(platform::WindowText(window), "");
-        ExpectFixedFrame(window);
-        ExpectClientSize(window, 659, 474);
-        ExpectCentredOnTheDesktop(window);
+        ExpectShownWindow(Handle(Form2), "", 659, 474);
 
         // A tab control with the three pages, the theory's in front.
         HWND tabs = Handle(Form2->PageControl1);
