@@ -59,7 +59,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // prints, the section on the loop statements with the bisection program, and the list of
     // literature follow them.
     const size_t part = 373;
-    ASSERT_EQ(lines.size(), 767u);
+    ASSERT_EQ(lines.size(), 771u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -79,8 +79,8 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // The headings after the iteration program: the loop statements and the literature, each
     // alone on its line between empty lines.
     const std::pair<int, const char*> laterHeadings[] = {
-        { 505, "Циклические операторы языка Паскаль" },
-        { 763, "Литература" },
+        { 508, "Циклические операторы языка Паскаль" },
+        { 767, "Литература" },
     };
     for (const auto& [number, heading] : laterHeadings) {
         EXPECT_EQ(lines[number - 1], heading) << "line " << number;
@@ -128,6 +128,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
         characters += Characters(line);
     }
     EXPECT_EQ(tabs, 10);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.begin() + part, [](const std::string& line) { return line.find('\t') != std::string::npos; }), 10);
     // The lines up to the announcing sentence keep their 61 empty lines and the 11 that hold only
     // blanks; 224 of their 301 other lines end with a blank.
     EXPECT_EQ(partEmpty, 61);
@@ -139,11 +140,11 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // broken lines of their prose end with a blank.
     EXPECT_EQ(empty, 81);
     EXPECT_EQ(blankOnly, 11);
-    EXPECT_EQ(endingWithBlank, 379);
+    EXPECT_EQ(endingWithBlank, 383);
     EXPECT_LE(longestRun, 7);
     EXPECT_EQ(longest, 129u);
     // The text up to the announcing sentence keeps its length, but for the mends of teachers'
-    // readings, which add some 930 characters to its 20463 within the same lines: the reason why
+    // readings, which add some 600 characters to its 20463 within the same lines: the reason why
     // the first iteration form diverges, the limit of the error estimate and its later
     // approximations, the signs at the ends of [A; B], the roots of even multiplicity, the
     // calculator in radians, the inverse function's segment, and the announcing sentence that
@@ -151,15 +152,19 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     size_t announced = 0;
     for (size_t i = 0; i < part; ++i)
         announced += Characters(lines[i]);
-    EXPECT_NEAR(static_cast<double>(announced), 20463.0 + 930.0, 150.0);
+    EXPECT_NEAR(static_cast<double>(announced), 20463.0 + 600.0, 150.0);
     EXPECT_GT(characters, announced);
     // Line 373 ends the announcement with its colon; the notes on the notation and on typing
     // numbers follow it, and the listing follows the notes.
     EXPECT_EQ(lines[part - 1].back(), ':');
-    EXPECT_NE(lines[part - 3].find("программа на языке Паскаль"), std::string::npos) << lines[part - 3];
+    std::string closing;
+    for (size_t i = part - 6; i < part; ++i)
+        closing += lines[i];
+    for (const char* word : { "программа на языке ", "Паскаль", "(1.17)", "10-6" })
+        EXPECT_NE(closing.find(word), std::string::npos) << word;
     EXPECT_EQ(lines[part], "");
     EXPECT_TRUE(lines[part + 1].starts_with("    О записи формул.")) << lines[part + 1];
-    EXPECT_EQ(lines[391], "        program Iteration;");
+    EXPECT_EQ(lines[393], "        program Iteration;");
     EXPECT_EQ(lines.back().back(), '.');
 
     // The labels of the text, and the figures it quotes, each once at least.
@@ -308,6 +313,32 @@ TEST_F(CourseTextsShown, TheTextsAreLaidOutWhenTheirWindowIsFirstShown)
         EXPECT_EQ(Edit(Form2->Memo2)->toPlainText().toStdString(), "one\n\nthree");
         EXPECT_EQ(Form2->Memo2->Lines(), (std::vector<std::string> { "one", "", "three" }));
         Form2->Close();
+    });
+    Form2->ShowModal();
+}
+
+// What follows the first 373 lines, the notes, the programs and the section on the loop statements,
+// is broken into lines that fit the theory page, so that no line of it wraps and leaves a word
+// or two on a display line of its own.
+TEST_F(CourseTextsShown, TheLinesAfterTheFirst373FitThePageWithoutWrapping)
+{
+    const std::vector<std::string> theory = SplitLines(ReadSource("resources/theory.txt"));
+    ASSERT_GT(theory.size(), 373u);
+    Form2->PageControl1->SetPageIndex(0);
+    WhenShown([&] {
+        QPlainTextEdit* edit = Edit(Form2->Memo1);
+        QFontMetricsF metrics(edit->font());
+        const qreal width = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+        ASSERT_GT(width, 400);
+        int checked = 0;
+        for (size_t i = 373; i < theory.size(); ++i) {
+            QString line = QString::fromStdString(theory[i]);
+            while (line.endsWith(' '))
+                line.chop(1);    // a blank at the end of a line does not make it wrap
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << "line " << i + 1 << ": " << theory[i];
+            ++checked;
+        }
+        EXPECT_GT(checked, 300);
     });
     Form2->ShowModal();
 }

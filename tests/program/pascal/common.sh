@@ -53,9 +53,9 @@ compile() {
 }
 
 # paragraph_after THEORY LINE: the paragraph that follows line LINE (after any empty lines), joined
-# into one line.
+# into one line with single blanks.
 paragraph_after() {
-  awk -v from="$2" 'NR > from { if (NF) { seen = 1; print } else if (seen) exit }' "$1" | tr '\n' ' '
+  awk -v from="$2" 'NR > from { if (NF) { seen = 1; print } else if (seen) exit }' "$1" | tr '\n' ' ' | tr -s ' '
 }
 
 # comma NUMBER: the number as the text writes it, with a decimal comma.
