@@ -59,7 +59,7 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // prints, the section on the loop statements with the bisection program, and the list of
     // literature follow them.
     const size_t part = 373;
-    ASSERT_EQ(lines.size(), 771u);
+    ASSERT_EQ(lines.size(), 774u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -79,8 +79,8 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // The headings after the iteration program: the loop statements and the literature, each
     // alone on its line between empty lines.
     const std::pair<int, const char*> laterHeadings[] = {
-        { 508, "Циклические операторы языка Паскаль" },
-        { 767, "Литература" },
+        { 510, "Циклические операторы языка Паскаль" },
+        { 770, "Литература" },
     };
     for (const auto& [number, heading] : laterHeadings) {
         EXPECT_EQ(lines[number - 1], heading) << "line " << number;
