@@ -20,6 +20,7 @@ first=$(cut_listing "$theory" Bisection "$work/bisection.txt") || { echo "$first
 echo "the listing: $(wc -l <"$work/bisection.txt") lines from line $first"
 check_listing_characters "$work/bisection.txt"
 compile "$work/bisection.pas" strict
+check_other_modes "$work/bisection.pas"
 
 # Runs the program on the input lines a, b, eps; prints what it wrote and ends with its exit status.
 run() {

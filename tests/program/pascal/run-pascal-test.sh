@@ -21,6 +21,7 @@ echo "the listing: $(wc -l <"$work/iteration.txt") lines from line $first"
 
 check_listing_characters "$work/iteration.txt"
 compile "$work/iteration.pas" strict
+check_other_modes "$work/iteration.pas"
 
 # Runs the program on two input lines; prints what it wrote and ends with its exit status.
 run() {
