@@ -215,17 +215,17 @@ const std::vector<Figure>& Figures()
         // The resolution of reals near 1,4, which bounds the accuracy the programs accept, and the
         // difference of the first step as the program prints it.
         { 391, "отличаются на 2,2·10-16", Shown::Rounded, std::nextafter(1.4, 2.0) - 1.4 },
-        { 503, "означает 5,49112·10-4", Shown::Rounded, ProgramStep(1) },
-        { 503, "означает 5,49112", Shown::Rounded, ProgramStep(1) * 1e4 },
+        { 504, "означает 5,49112·10-4", Shown::Rounded, ProgramStep(1) },
+        { 504, "означает 5,49112", Shown::Rounded, ProgramStep(1) * 1e4 },
         // What the program prints for x0 = 1,4 and eps = 10-6.
-        { 504, "x1 = 1,3994509", Shown::Rounded, ProgramRun()[1] },
-        { 504, "x2 = 1,3994297", Shown::Rounded, ProgramRun()[2] },
-        { 504, "x3 = 1,3994289", Shown::Rounded, ProgramRun()[3] },
+        { 505, "x1 = 1,3994509", Shown::Rounded, ProgramRun()[1] },
+        { 505, "x2 = 1,3994297", Shown::Rounded, ProgramRun()[2] },
+        { 505, "x3 = 1,3994289", Shown::Rounded, ProgramRun()[3] },
         { 505, "(округлённо) 5,5·10-4", Shown::Rounded, ProgramStep(1) },
         { 505, "2,1·10-5", Shown::Rounded, ProgramStep(2) },
-        { 505, "и 8,2·10-7", Shown::Rounded, ProgramStep(3) },
+        { 506, "8,2·10-7", Shown::Rounded, ProgramStep(3) },
         { 506, "eps(1 - q)/q = 9·10-6", Shown::Rounded, 1e-6 * (1 - 0.1) / 0.1 },
-        { 506, "итераций (n = 3", Shown::Rounded, static_cast<double>(ProgramRun().size() - 1) },
+        { 507, "итераций (n = 3", Shown::Rounded, static_cast<double>(ProgramRun().size() - 1) },
         { 507, "x = 1,399429", Shown::Rounded, Bisect(1.3, 1.5, F) },
         { 507, "x = 1,399429", Shown::Rounded, ProgramRun().back() },
         // The section on the loop statements: the halving of a length 1 while it is longer than
