@@ -54,11 +54,12 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
     std::vector<std::string> lines = SplitLines(text);
-    // The 373 lines of the text ended with the sentence that announces the Pascal program; the
-    // reason why the first iteration form diverges added three lines to them, so that the sentence
-    // ends on line 376. The listing, the lines on what it prints, the section on the loop
-    // statements with the bisection program, and the list of literature follow them.
-    ASSERT_EQ(lines.size(), 619u);
+    // The first 373 lines keep their layout and end with the sentence that announces the Pascal
+    // program. The notes on the notation and on typing numbers, the listing, the lines on what it
+    // prints, the section on the loop statements with the bisection program, and the list of
+    // literature follow them.
+    const size_t part = 373;
+    ASSERT_EQ(lines.size(), 774u);
 
     const std::pair<int, const char*> headings[] = {
         { 1, "Алгебраические и трансцендентные уравнения" },
@@ -78,8 +79,8 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     // The headings after the iteration program: the loop statements and the literature, each
     // alone on its line between empty lines.
     const std::pair<int, const char*> laterHeadings[] = {
-        { 433, "Циклические операторы языка Паскаль" },
-        { 615, "Литература" },
+        { 510, "Циклические операторы языка Паскаль" },
+        { 770, "Литература" },
     };
     for (const auto& [number, heading] : laterHeadings) {
         EXPECT_EQ(lines[number - 1], heading) << "line " << number;
@@ -103,17 +104,17 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
     ASSERT_EQ(labels.size(), 15u);
     EXPECT_EQ(labels[0].second, 8);
     EXPECT_EQ(labels[12].second, 246);
-    // The second (1.5) and (1.17) stood on lines 311 and 366 before the first form's rejection
-    // gained three lines.
-    EXPECT_EQ(labels[13].second, 314);
-    EXPECT_EQ(labels[14].second, 369);
+    // The second (1.5) and (1.17) stand on lines 311 and 366: the reason why the first iteration
+    // form diverges is told within its three lines.
+    EXPECT_EQ(labels[13].second, 311);
+    EXPECT_EQ(labels[14].second, 366);
 
     int tabs = 0, empty = 0, blankOnly = 0, endingWithBlank = 0, longestRun = 0, run = 0;
     int partEmpty = 0, partEndingWithBlank = 0;
     size_t longest = 0, characters = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (i < 376) {
+        if (i < part) {
             partEmpty += line.empty();
             partEndingWithBlank += !line.empty() && !IsBlankOnly(line) && line.back() == ' ';
         }
@@ -127,29 +128,43 @@ TEST(CourseTexts, TheTheoryTextKeepsItsShape)
         characters += Characters(line);
     }
     EXPECT_EQ(tabs, 10);
-    // The lines up to the announcing sentence keep their 61 empty lines; 224 of them ended with a
-    // blank, and the three lines that the first form's rejection gained end with one too.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.begin() + part, [](const std::string& line) { return line.find('\t') != std::string::npos; }), 10);
+    // The lines up to the announcing sentence keep their 61 empty lines and the 11 that hold only
+    // blanks; 224 of their 301 other lines end with a blank.
     EXPECT_EQ(partEmpty, 61);
-    EXPECT_EQ(partEndingWithBlank, 227);
-    // After them, one empty line between the listing and the lines on its output, and the empty
-    // lines of the section on the loop statements, of the bisection program's paragraph and of
-    // the literature; the broken lines of their prose end with a blank.
-    EXPECT_EQ(empty, 74);
+    EXPECT_EQ(partEndingWithBlank, 224);
+    int partBlankOnly = static_cast<int>(std::count_if(lines.begin(), lines.begin() + part, IsBlankOnly));
+    EXPECT_EQ(partBlankOnly, 11);
+    // After them, the empty lines between the notes, the listings, their paragraphs, the section
+    // on the loop statements and the literature, and the empty lines inside the listings; the
+    // broken lines of their prose end with a blank.
+    EXPECT_EQ(empty, 81);
     EXPECT_EQ(blankOnly, 11);
-    EXPECT_EQ(endingWithBlank, 341);
+    EXPECT_EQ(endingWithBlank, 383);
     EXPECT_LE(longestRun, 7);
     EXPECT_EQ(longest, 129u);
-    // The text up to the announcing sentence keeps its length, but for the mends of a teacher's
-    // reading, which add some 620 characters to its 20463: the reason why the first iteration
-    // form diverges, the limit of the error estimate, and the announcing sentence that says what
-    // the program reads. The listing and what follows it come after it.
+    // The text up to the announcing sentence keeps its length, but for the mends of teachers'
+    // readings, which add some 600 characters to its 20463 within the same lines: the reason why
+    // the first iteration form diverges, the limit of the error estimate and its later
+    // approximations, the signs at the ends of [A; B], the roots of even multiplicity, the
+    // calculator in radians, the inverse function's segment, and the announcing sentence that
+    // says what the program reads. The notes and the listing come after it.
     size_t announced = 0;
-    for (size_t i = 0; i < 376; ++i)
+    for (size_t i = 0; i < part; ++i)
         announced += Characters(lines[i]);
-    EXPECT_NEAR(static_cast<double>(announced), 20463.0 + 620.0, 300.0);
+    EXPECT_NEAR(static_cast<double>(announced), 20463.0 + 600.0, 150.0);
     EXPECT_GT(characters, announced);
-    EXPECT_EQ(lines[375].back(), ':');
-    EXPECT_EQ(lines[376], "        program Iteration;");
+    // Line 373 ends the announcement with its colon; the notes on the notation and on typing
+    // numbers follow it, and the listing follows the notes.
+    EXPECT_EQ(lines[part - 1].back(), ':');
+    std::string closing;
+    for (size_t i = part - 6; i < part; ++i)
+        closing += lines[i];
+    for (const char* word : { "программа на языке ", "Паскаль", "(1.17)", "10-6" })
+        EXPECT_NE(closing.find(word), std::string::npos) << word;
+    EXPECT_EQ(lines[part], "");
+    EXPECT_TRUE(lines[part + 1].starts_with("    О записи формул.")) << lines[part + 1];
+    EXPECT_EQ(lines[393], "        program Iteration;");
     EXPECT_EQ(lines.back().back(), '.');
 
     // The labels of the text, and the figures it quotes, each once at least.
@@ -298,6 +313,32 @@ TEST_F(CourseTextsShown, TheTextsAreLaidOutWhenTheirWindowIsFirstShown)
         EXPECT_EQ(Edit(Form2->Memo2)->toPlainText().toStdString(), "one\n\nthree");
         EXPECT_EQ(Form2->Memo2->Lines(), (std::vector<std::string> { "one", "", "three" }));
         Form2->Close();
+    });
+    Form2->ShowModal();
+}
+
+// What follows the first 373 lines, the notes, the programs and the section on the loop statements,
+// is broken into lines that fit the theory page, so that no line of it wraps and leaves a word
+// or two on a display line of its own.
+TEST_F(CourseTextsShown, TheLinesAfterTheFirst373FitThePageWithoutWrapping)
+{
+    const std::vector<std::string> theory = SplitLines(ReadSource("resources/theory.txt"));
+    ASSERT_GT(theory.size(), 373u);
+    Form2->PageControl1->SetPageIndex(0);
+    WhenShown([&] {
+        QPlainTextEdit* edit = Edit(Form2->Memo1);
+        QFontMetricsF metrics(edit->font());
+        const qreal width = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+        ASSERT_GT(width, 400);
+        int checked = 0;
+        for (size_t i = 373; i < theory.size(); ++i) {
+            QString line = QString::fromStdString(theory[i]);
+            while (line.endsWith(' '))
+                line.chop(1);    // a blank at the end of a line does not make it wrap
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << "line " << i + 1 << ": " << theory[i];
+            ++checked;
+        }
+        EXPECT_GT(checked, 300);
     });
     Form2->ShowModal();
 }

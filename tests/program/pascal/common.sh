@@ -53,10 +53,23 @@ compile() {
 }
 
 # paragraph_after THEORY LINE: the paragraph that follows line LINE (after any empty lines), joined
-# into one line.
+# into one line with single blanks.
 paragraph_after() {
-  awk -v from="$2" 'NR > from { if (NF) { seen = 1; print } else if (seen) exit }' "$1" | tr '\n' ' '
+  awk -v from="$2" 'NR > from { if (NF) { seen = 1; print } else if (seen) exit }' "$1" | tr '\n' ' ' | tr -s ' '
 }
 
 # comma NUMBER: the number as the text writes it, with a decimal comma.
 comma() { printf '%s' "${1/./,}"; }
+
+# check_other_modes SOURCE.pas: the program compiles without a warning in Free Pascal's other
+# modes too (its own, Object Pascal, Delphi, Delphi with Unicode strings, Mac Pascal), each into a
+# folder of its own beside SOURCE.
+check_other_modes() {
+  local source=$1 mode folder
+  for mode in fpc objfpc delphi delphiunicode macpas; do
+    folder=$(dirname "$source")/mode-$mode
+    mkdir -p "$folder"
+    check "$(basename "$source") compiles with fpc -M$mode without a warning" \
+      sh -c 'fpc -M"$1" -vw -FE"$2" "$3" >"$2/log" 2>&1 && ! grep -qi warning "$2/log"' _ "$mode" "$folder" "$source"
+  done
+}

@@ -20,6 +20,7 @@ first=$(cut_listing "$theory" Bisection "$work/bisection.txt") || { echo "$first
 echo "the listing: $(wc -l <"$work/bisection.txt") lines from line $first"
 check_listing_characters "$work/bisection.txt"
 compile "$work/bisection.pas" strict
+check_other_modes "$work/bisection.pas"
 
 # Runs the program on the input lines a, b, eps; prints what it wrote and ends with its exit status.
 run() {
@@ -37,13 +38,14 @@ independent() {
     BEGIN {
       n = 0; need = log((b - a) / (2 * eps)) / log(2)
       while (b - a > 2 * eps) { c = (a + b) / 2; if (F(a) * F(c) > 0) a = c; else b = c; n++; printf "%d %.7f %.7f\n", n, a, b }
-      printf "root %d %.6f\n", n, (a + b) / 2
+      digits = 6; place = 1e-6; while (place > eps * 1.000001) { place /= 10; digits++ }
+      printf "root %d %." digits "f\n", n, (a + b) / 2
       formula = int(need); if (formula < need) formula++; if (formula < 0) formula = 0
       printf "formula %d %.10f\n", formula, need }'
 }
 # The root of sin 2x - ln x = 0 itself, to the last digit of a double.
 true_root=$(awk 'function F(x) { return sin(2 * x) - log(x) }
-  BEGIN { a = 1; b = 1.5; for (i = 0; i < 60; i++) { c = (a + b) / 2; if (F(a) * F(c) > 0) a = c; else b = c }; printf "%.12f", (a + b) / 2 }')
+  BEGIN { a = 1; b = 1.5; for (i = 0; i < 60; i++) { c = (a + b) / 2; if (F(a) * F(c) > 0) a = c; else b = c }; printf "%.17f", (a + b) / 2 }')
 
 # compare_run A B EPS: the program's steps, count and root against the independent halving.
 compare_run() {
@@ -77,6 +79,11 @@ compare_run 1 1.5 1e-6
 example=$(cat "$work/last-run")
 echo "$example"
 compare_run 1.3 1.5 1e-4
+# Finer accuracies: the root is printed with as many decimals as eps asks for, down to the finest
+# accuracy accepted, 1e-15.
+compare_run 1 1.5 1e-10
+compare_run 1 1.5 1e-15
+check "eps = 1e-15 prints the root with fifteen decimals" grep -qE '^x = 1\.[0-9]{15}   n = ' "$work/last-run"
 
 # What the text says the program prints: the paragraph right after the listing.
 prose=$(paragraph_after "$theory" $((first + $(wc -l <"$work/bisection.txt") - 1)))
@@ -113,25 +120,41 @@ check "the text gives log2(0,5/(2·10-6)) as $shown_bound, whose rounding up is 
 check "the text states the formula for the number of halvings" grep -qF 'n >= log2((b - a)/(2eps))' "$theory"
 
 # A segment already shorter than 2eps is not halved at all: the loop runs zero times.
-said=$(run 1 1.5 1)
+said=$(run 1 1.5 0.3)
 check "a segment shorter than 2eps gives its midpoint after no halving" grep -q 'x = 1.250000 *n = 0$' <<<"$said"
 check "a segment shorter than 2eps prints no step" test -z "$(steps_of "$said")"
 
-# Bad input is refused with a message and without a run-time error.
+# refused STATUS OUTPUT: the run ended normally with an error message and no root, never with a
+# run-time error.
+refused() {
+  [[ $1 -eq 0 ]] && ! grep -q 'Runtime error' <<<"$2" && grep -q Error <<<"$2" && ! grep -q 'x = ' <<<"$2"
+}
+# Bad input is refused with a message and without a run-time error: ends outside the segment of
+# example 1 (a = 0.001, b = 1e30 among them, where sin of a huge number would fool the sign test),
+# numbers too big to compute with, NaN and infinities, an accuracy finer than reals reach or not
+# smaller than the segment, and what is not a number.
 for input in "0 1.5 1e-6" "-1 1.5 1e-6" "1.5 1 1e-6" "1 1 1e-6" "1 1.3 1e-6" "1.45 1.5 1e-6" "1 1.5 0" \
-  "1 1.5 -1e-6" "abc 1.5 1e-6" "1 1.5 small" "1,0 1.5 1e-6" "1 1,5 1e-6"; do
+  "1 1.5 -1e-6" "abc 1.5 1e-6" "1 1.5 small" "1,0 1.5 1e-6" "1 1,5 1e-6" "1 1e308 1e-6" "1 1e400 1e-6" \
+  "1 NaN 1e-6" "NaN 1.5 1e-6" "1 1.5 nan" "1 1.5 1e308" "1 1.5 1e400" "1 inf 1e-6" "-inf 1.5 1e-6" \
+  "0.001 1e30 1e-6" "0.5 2 1e-6" "1 1.5 1e-16" "1 1.5 0.5" "1 1.5 10-6" "1 1.5 1e-20"; do
   read -r a b e <<<"$input"
   said=$(run "$a" "$b" "$e")
-  status=$?
-  check "a = $a, b = $b, eps = $e is refused with a message" \
-    sh -c "[ $status -eq 0 ] && printf '%s' \"\$1\" | grep -q Error && ! printf '%s' \"\$1\" | grep -q 'x = '" _ "$said"
+  check "a = $a, b = $b, eps = $e is refused with a message" refused $? "$said"
 done
+said=$(printf '' | timeout 10 "$work/bisection" 2>&1)
+check "no input is refused with a message" refused $? "$said"
+said=$(run 0.001 1e30 1e-6)
+check "a = 0.001, b = 1e30 is refused for its ends, not for the signs of F" \
+  bash -c 'grep -q "1 <= a < b <= 1.5" <<<"$1" && ! grep -q "different signs" <<<"$1"' _ "$said"
 check "a number typed with a decimal comma is answered with the hint to type a point" \
   grep -q 'decimal point' <<<"$(run 1 1,5 1e-6)"
-# An accuracy finer than real numbers can reach ends the loop after NMax halvings, with a message.
-said=$(run 1 1.5 1e-20)
-status=$?
-check "eps = 1e-20 ends with a message and no root" \
-  sh -c "[ $status -eq 0 ] && printf '%s' \"\$1\" | grep -q Error && ! printf '%s' \"\$1\" | grep -q 'x = '" _ "$said"
+said=$(run 1 1.5 10-6)
+check "eps = 10-6 is answered with the hint to type 1e-6 or 0.000001, not with the one on a comma" \
+  bash -c 'grep -q "1e-6 or 0.000001" <<<"$1" && ! grep -q "decimal point" <<<"$1"' _ "$said"
+for input in " 1 | 1.5 |1e-6" "1|1.5|0.000001" "1.0|15e-1|1E-06"; do
+  IFS='|' read -r a b e <<<"$input"
+  check "a = \"$a\", b = \"$b\", eps = \"$e\" are read as 1, 1.5 and 1e-6" \
+    grep -q 'x = 1.399428   n = 18$' <<<"$(run "$a" "$b" "$e")"
+done
 
 exit $fail

@@ -29,6 +29,7 @@ rows=(
   "for i := 5 to 1 do write(i, ' ');|||не выводит ничего: здесь 5 > 1, и тело не выполняется ни разу"
   "n := 3;|||выводят {out}: тело выполняется {items} раза, хотя n в нём растёт"
   "n := 3;||writeln; write(n)|выводят 4 5 {out}: тело"
+  "for i := 1 to 10 do|||в режиме Turbo Pascal выводят {out}: тело выполняется {items} раз, а не 10"
   "d := 1;||write(n)|После цикла n = {out}:"
   "d := 1;|s/d := 1;/d := 0.005;/|write(n)|Если бы с самого начала d было меньше 0,01, тело не выполнилось бы ни разу и n осталось бы равным {out}."
   "k := 0;|||выводят {out}: тело выполняется {items} раз"
@@ -136,5 +137,52 @@ for point in 1.35 1.40; do
 done
 check "the table changes sign between x = 1,35 and x = 1,4 and nowhere else" \
   test "$(awk 'NR > 1 && (previous > 0) != ($2 > 0) { print x } { previous = $2; x = $1 }' "$work/table.out")" = 1.35
+
+# What the section says the compiler answers: each wrong line, put into a program, is refused with
+# the message the text quotes, or (the assignment to the control variable) refused by Free Pascal's
+# own mode and accepted in its Turbo Pascal mode; the right form of a compound condition compiles.
+# A row: the mode, the text's words that name the line, the program's statements, and the message
+# ("" when the program must compile).
+claims=(
+  "tp|for x := 1 to 2 do|for x := 1 to 2 do writeln(x)|Ordinal expression expected"
+  "fpc|Illegal assignment to for-loop variable|for i := 1 to 10 do i := i + 1|Illegal assignment to for-loop variable"
+  "tp|в режиме Turbo Pascal принимает молча|for i := 1 to 10 do i := i + 1|"
+  "tp|while b - a > 2 * eps and n < 100 do не компилируется|while b - a > 2 * eps and n < 100 do n := n + 1|Error"
+  "tp|правильно писать while (b - a > 2 * eps) and (n < 100) do|while (b - a > 2 * eps) and (n < 100) do n := n + 1|"
+)
+k=0
+for row in "${claims[@]}"; do
+  IFS='|' read -r mode words code message <<<"$row"
+  k=$((k + 1))
+  check "the section says \"$words\"" grep -qF -- "$words" <<<"$section_text"
+  printf 'program Claim;\nvar i, n: integer; x, a, b, eps: real;\nbegin\n  a := 1; b := 2; eps := 0.1; n := 0;\n  %s\nend.\n' \
+    "$code" >"$work/claim$k.pas"
+  fpc -M"$mode" -FE"$work" "$work/claim$k.pas" >"$work/claim$k.log" 2>&1
+  status=$?
+  if [[ -z $message ]]; then
+    check "\"$code\" compiles with fpc -M$mode" test "$status" = 0
+  else
+    check "\"$code\" is refused by fpc -M$mode with \"$message\"" \
+      sh -c '[ "$1" != 0 ] && grep -qF -- "$2" "$3"' _ "$status" "$message" "$work/claim$k.log"
+  fi
+done
+
+# Adding 0,05 to 1 ten times gives a little more than 1,5: a loop "while x <= 1.5 do" that adds the
+# step loses the last point of the table, and "x = 1.5" is false, as the section says.
+{
+  echo "program Sum;"
+  echo "var k: integer; x: real;"
+  echo "begin"
+  echo "  x := 1; k := 0;"
+  echo "  while x <= 1.5 do begin k := k + 1; x := x + 0.05 end;"
+  echo "  writeln(k);"
+  echo "  x := 1; for k := 1 to 10 do x := x + 0.05;"
+  echo "  writeln(x > 1.5, ' ', x = 1.5)"
+  echo "end."
+} >"$work/sum.pas"
+compile "$work/sum.pas" strict
+check "the loop that adds the step gives 10 points, not 11, and x ends a little above 1,5" \
+  test "$("$work/sum" | tr '\n' ' ')" = "10 TRUE FALSE "
+check "the section says so" grep -qF 'значение x чуть больше 1,5, и цикл while x <= 1.5 do теряет последнюю точку' <<<"$section_text"
 
 exit $fail
