@@ -355,8 +355,11 @@ int Check(char* program, const std::string& file, const Options& options)
     const Checked checked = RunChecks(program, file, options);
     if (checked.status)
         return checked.status;
-    // The advice on the test itself comes after the diagnostics, once, and never counts.
-    const std::vector<checker::AdviceNote> advice = checker::AdviseOnTest(checker::BlocksOfTest(checked.lines));
+    // The advice on the test itself comes after the diagnostics, once, and never counts; a file
+    // with errors gets none, since its questions are not yet the ones the teacher meant.
+    const std::vector<checker::AdviceNote> advice = checked.errors > 0
+        ? std::vector<checker::AdviceNote>()
+        : checker::AdviseOnTest(checker::BlocksOfTest(checked.lines));
     for (const checker::AdviceNote& note : advice)
         Print(stdout, checker::FormatAdvice(file, note.line, note.text));
     // A file the program will not find by its name is not ready, whatever else it holds.
