@@ -106,7 +106,7 @@ std::vector<Mend> MendQuestionLines(std::vector<std::string>& lines)
                 line.insert(0, "?");
                 mends.push_back({ origin[i], "у вопроса не было знака в начале строки: добавлен «?», иначе программа "
                                               "отбросила бы первую букву " + Quoted(line.substr(1, length)) });
-            } else if (first != U' ' && first != U'\t' && DropBlanksAfterMarker(line, length) > 0) {
+            } else if (first != U' ' && first != U'\t' && !(first >= U'0' && first <= U'9') && DropBlanksAfterMarker(line, length) > 0) {
                 mends.push_back({ origin[i], "пробел после знака в начале вопроса убран: ученик увидел бы вопрос, "
                                               "сдвинутый вправо" });
             }
