@@ -5,7 +5,7 @@
 
 #include "platform/Utf8.h"
 
-#include <cwctype>
+#include <algorithm>
 
 namespace checker {
 
@@ -122,6 +122,7 @@ std::vector<Mend> MendQuestionLines(std::vector<std::string>& lines)
             mends.push_back({ origin[i], std::string("пробел после «") + line[0] + "» убран: ученик увидел бы вариант, "
                                           "сдвинутый вправо" });
     }
+    std::stable_sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) { return a.line < b.line; });
     return mends;
 }
 
