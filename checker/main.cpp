@@ -289,8 +289,10 @@ struct Checked {
 };
 
 // Reads the file as the program reads it, runs every check on it and prints the diagnostics;
-// with --preview draws the pictures too.
-Checked RunChecks(char* program, const std::string& file, const Options& options)
+// with --preview draws the pictures too. Without `window` only the checks that need no window
+// run: those of what the program reads, without what fits the course window, which is all an
+// export needs and which works where no window can be made.
+Checked RunChecks(char* program, const std::string& file, const Options& options, bool window = true)
 {
     Checked checked;
     // A folder for the pictures that is something else already is refused before anything is read.
@@ -310,6 +312,15 @@ Checked RunChecks(char* program, const std::string& file, const Options& options
     checker::MarkMisreadLines(lines, found);
     for (const checker::FileLine& line : lines.lines)
         checked.lines.push_back(line.text);
+    if (!window) {
+        std::vector<checker::Diagnostic> diagnostics = checker::CheckFileName(file);
+        for (checker::Diagnostic& diagnostic : checker::CheckEncoding(found))
+            diagnostics.push_back(std::move(diagnostic));
+        for (checker::Diagnostic& diagnostic : checker::CheckLines(lines))
+            diagnostics.push_back(std::move(diagnostic));
+        PrintDiagnostics(file, checker::Sorted(std::move(diagnostics)), checked.errors, checked.warnings);
+        return checked;
+    }
 
     // The course window is built, measured and drawn off the screen: no display is needed.
     platform::TApplication::UseOffscreenPlatform();
@@ -475,11 +486,12 @@ int Convert(char* program, const std::string& file, const Options& options)
     return Check(program, options.convertOutput, options);
 }
 
-// The fifteen questions of a question file written as GIFT or Aiken. The file is checked first,
-// since Moodle gets what the program would read, faults and all; the status is the check's.
+// The fifteen questions of a question file written as GIFT or Aiken. The file is checked first
+// (what fits the course window aside, which Moodle does not show), since Moodle gets what the
+// program would read, faults and all; the status is the check's.
 int Export(char* program, const std::string& file, const Options& options)
 {
-    const Checked checked = RunChecks(program, file, options);
+    const Checked checked = RunChecks(program, file, options, false);
     if (checked.status)
         return checked.status;
     if (checked.errors > 0 || checked.warnings > 0)
