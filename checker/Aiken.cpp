@@ -103,6 +103,10 @@ ImportResult ReadAiken(std::string_view text)
                         + "; Moodle ждёт латинские A, B, C и прочтёт такую строку как новый вопрос");
                 continue;
             }
+            if (const std::string cyrillic = CyrillicLabel(TrimLine(line.substr(7)) + "."); letter == 0 && !cyrillic.empty()) {
+                skip(question.line, "буква ответа — русская «" + cyrillic + "»; Moodle ждёт латинскую букву варианта: A, B или C");
+                continue;
+            }
             if (letter == 0) {
                 skip(question.line, "строка «ANSWER» должна назвать одну латинскую заглавную букву варианта");
                 continue;

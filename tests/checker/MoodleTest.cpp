@@ -167,6 +167,7 @@ TEST(MoodleAiken, EveryKindOfQuestionIsTakenOrSkippedWithItsReason)
         { "no answer line", "Сколько?\nA. 8\nB. 7\nC. 10", none, "нет строки «ANSWER" },
         { "Cyrillic letters are no labels", "Сколько?\nА. 8\nБ. 7\nВ. 10\nANSWER: A", none, "буквы вариантов — русские А, Б, В" },
         { "Cyrillic look-alikes", "Сколько?\nА) 8\nВ) 7\nС) 10\nANSWER: B", none, "русские А, В, С; Moodle ждёт латинские A, B, C" },
+        { "a Cyrillic answer letter", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: В", none, "буква ответа — русская «В»" },
         { "a label needs no blank", "Сколько?\nA.8\nB)7\nC. 10\nANSWER: A", { "Сколько?", { "8", "7", "10" }, 1 }, "" },
         { "a question that begins as a label is an option", "N.B. Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: A", none, "без вопроса" },
         { "the answer's first letter", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: B) 7", { "Сколько?", { "8", "7", "10" }, 2 }, "" },
