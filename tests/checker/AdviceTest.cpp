@@ -89,6 +89,7 @@ TEST(Advice, EachWayOfGivingAnswersAwayIsSaidAtItsLine)
         { "«ни один из ответов»", [](auto& blocks) { blocks[6].options[1] = "ни один из ответов"; }, 27, "говорит о других вариантах" },
         { "«все перечисленные»", [](auto& blocks) { blocks[7].options[0] = "Все перечисленные"; }, 30, "говорит о других вариантах" },
         { "«всё вышеперечисленное»", [](auto& blocks) { blocks[8].options[0] = "всё вышеперечисленное"; }, 34, "говорит о других вариантах" },
+        { "an option about the matter is no such phrase", [](auto& blocks) { blocks[8].options[0] = "ни один из циклов не выполнится"; }, -1, "" },
         { "a block without a right option takes no part",
             [](auto& blocks) {
                 for (int n = 0; n < 8; ++n)
