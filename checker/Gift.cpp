@@ -3,6 +3,7 @@
 
 #include "checker/Report.h"
 #include "checker/MoodleText.h"
+#include "checker/MoodleMarkup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,49 +87,65 @@ MarkedText Unescape(const std::string& text)
     return marked;
 }
 
-// The HTML that a question in the HTML or the Moodle format may hold, taken out: tags are
-// removed and the usual character references replaced by their characters.
-std::string WithoutHtml(const std::string& text, bool& changed)
+// The names of the text formats that "[name]" at the start of a text sets, as Moodle spells them.
+constexpr std::string_view kFormats[] = { "html", "moodle", "plain", "markdown" };
+
+// The format that a text begins with ("[html]..."), or empty; Moodle takes only these four
+// names, in small letters, and only right at the start.
+std::string_view FormatAtStart(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<' && i + 1 < text.size()
-            && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/' || text[i + 1] == '!')) {
-            const std::size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                out += ' ';
-                i = close;
-                changed = true;
-                continue;
-            }
-        }
-        if (c == '&') {
-            static const std::pair<std::string_view, std::string_view> references[] = {
-                { "&amp;", "&" }, { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
-                { "&apos;", "'" }, { "&nbsp;", " " },
-            };
-            bool replaced = false;
-            for (const auto& [name, character] : references) {
-                if (std::string_view(text).substr(i).starts_with(name)) {
-                    out += character;
-                    i += name.size() - 1;
-                    replaced = changed = true;
-                    break;
-                }
-            }
-            if (replaced)
-                continue;
-        }
-        out += c;
+    for (std::string_view name : kFormats) {
+        if (text.size() > name.size() + 1 && text[0] == '[' && text.substr(1, name.size()) == name && text[name.size() + 1] == ']')
+            return name;
     }
-    return out;
+    return {};
+}
+
+// True for a text that begins with a weight as Moodle reads one after "~": "%", minus signs,
+// one or two digits, a point and digits, "%".
+bool StartsWithWeight(std::string_view text, std::size_t& end)
+{
+    std::size_t i = 0;
+    if (text.empty() || text[i++] != '%')
+        return false;
+    while (i < text.size() && text[i] == '-')
+        ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && i - digits < 2 && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i >= text.size() || text[i] != '%')
+        return false;
+    end = i + 1;
+    return true;
+}
+
+// The text without byte-order marks, which a reference may give (&#xFEFF;) and no one sees.
+std::string WithoutMarks(std::string text)
+{
+    for (std::size_t at; (at = text.find("\xEF\xBB\xBF")) != std::string::npos;)
+        text.erase(at, 3);
+    return text;
+}
+
+// What a text shows in its format, with what was taken out of it.
+ReducedText Shown(std::string_view format, const std::string& text)
+{
+    if (format == "plain")
+        return { text, false, false };
+    return format == "markdown" ? ReduceMarkdown(text) : ReduceHtml(text);
 }
 
 struct Answer {
     bool right = false;
     std::optional<double> weight;
     std::string text;
+    std::string format; // its own "[format]", or empty for the question's
     bool feedback = false;
 };
 
@@ -177,13 +194,9 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
         at = m.SkipBlanks(end + 2, m.size());
     }
     std::string format = "moodle";
-    for (std::string_view name : { "html", "moodle", "plain", "markdown" }) {
-        const std::string tag = "[" + std::string(name) + "]";
-        if (m.PlainAt(at, tag)) {
-            format = name;
-            at += tag.size();
-            break;
-        }
+    if (const std::string_view name = FormatAtStart(std::string_view(m.chars).substr(at)); !name.empty()) {
+        format = name;
+        at += name.size() + 2;
     }
     const std::size_t open = m.FindPlain("{", at);
     if (open == std::string::npos)
@@ -218,24 +231,23 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
     std::vector<Answer> answers;
     bool anyFeedback = false;
     bool anyWeight = false;
+    bool percentText = false; // a wrong answer begins with «%...%» that Moodle takes for no weight
     for (std::size_t start = first; start < answersEnd;) {
         const std::size_t next = m.FindPlainOf("=~", start + 1, answersEnd);
         const std::size_t end = next == std::string::npos ? answersEnd : next;
         Answer answer;
         answer.right = m.chars[start] == '=';
-        std::size_t textStart = start + 1;
-        if (m.PlainAt(textStart, '%')) {
-            const std::size_t percent = m.FindPlain("%", textStart + 1, end);
-            if (percent != std::string::npos) {
-                const std::string number = m.Part(textStart + 1, percent);
-                char* parsed = nullptr;
-                const double weight = std::strtod(number.c_str(), &parsed);
-                if (number.empty() || *parsed != '\0')
-                    return Skip("вес ответа " + QuoteForNote("%" + CollapseBlanks(number) + "%") + " не число");
-                answer.weight = weight;
-                anyWeight = true;
-                textStart = percent + 1;
-            }
+        std::size_t textStart = m.SkipBlanks(start + 1, end);
+        // Only a wrong answer ("~") has a weight: after "=" a «%...%» is the answer's text.
+        std::size_t weightEnd = 0;
+        if (!answer.right && m.PlainAt(textStart, '%')
+            && StartsWithWeight(std::string_view(m.chars).substr(textStart, end - textStart), weightEnd)) {
+            const std::string number = m.Part(textStart + 1, textStart + weightEnd - 1);
+            answer.weight = std::strtod(number.c_str(), nullptr);
+            anyWeight = true;
+            textStart += weightEnd;
+        } else if (!answer.right && m.PlainAt(textStart, '%') && m.FindPlain("%", textStart + 1, end) != std::string::npos) {
+            percentText = true;
         }
         std::size_t textEnd = end;
         const std::size_t feedback = m.FindPlain("#", textStart, end);
@@ -243,6 +255,11 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
             textEnd = feedback;
             answer.feedback = true;
             anyFeedback = true;
+        }
+        textStart = m.SkipBlanks(textStart, textEnd);
+        if (const std::string_view name = FormatAtStart(std::string_view(m.chars).substr(textStart, textEnd - textStart)); !name.empty()) {
+            answer.format = name;
+            textStart += name.size() + 2;
         }
         answer.text = m.Part(textStart, textEnd);
         answers.push_back(std::move(answer));
@@ -293,10 +310,18 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
     QuestionBlock block;
     block.line = m_line;
     bool markup = false;
-    const bool html = format == "html" || format == "moodle";
-    block.text = CollapseBlanks(html ? WithoutHtml(text, markup) : text);
+    bool picture = false;
+    bool markdown = false;
+    auto shown = [&](std::string_view textFormat, const std::string& source) {
+        ReducedText reduced = Shown(textFormat, source);
+        markup = markup || (reduced.markup && textFormat != "markdown");
+        markdown = markdown || (reduced.markup && textFormat == "markdown");
+        picture = picture || reduced.picture;
+        return CollapseBlanks(WithoutMarks(reduced.text));
+    };
+    block.text = shown(format, text);
     for (int i = 0; i < 3; ++i) {
-        block.options[i] = CollapseBlanks(html ? WithoutHtml(answers[i].text, markup) : answers[i].text);
+        block.options[i] = shown(answers[i].format.empty() ? std::string_view(format) : std::string_view(answers[i].format), answers[i].text);
         if (answers[i].right)
             block.right = i + 1;
     }
@@ -308,8 +333,12 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
     }
     if (markup)
         Note(ImportNote::Kind::LeftOut, "разметка HTML убрана: программа показывает текст как есть");
-    if (format == "markdown")
-        Note(ImportNote::Kind::LeftOut, "разметка Markdown не переносится: текст взят как написан");
+    if (markdown)
+        Note(ImportNote::Kind::LeftOut, "разметка Markdown убрана: программа показывает текст как есть");
+    if (picture)
+        Note(ImportNote::Kind::LeftOut, "в вопросе есть картинка: программа показывает только текст, и ученик её не увидит");
+    if (percentText)
+        Note(ImportNote::Kind::LeftOut, "«%...%» в начале неверного ответа Moodle не считает весом: это часть текста ответа");
     if (m.lineBreakEscape)
         Note(ImportNote::Kind::LeftOut, "перевод строки («\\n») заменён пробелом: вопрос и ответ занимают одну строку");
     return Take(std::move(block));
@@ -357,6 +386,7 @@ ImportResult ReadGift(std::string_view text)
             usable.push_back(std::move(*block));
     }
     FinishImport(result, std::move(usable));
+    GroupRepeatedNotes(result);
     return result;
 }
 
@@ -382,11 +412,16 @@ ExportResult WriteGift(const std::vector<QuestionBlock>& blocks)
         for (int i = 0; i < 3; ++i) {
             result.text += block.right == i + 1 ? "\t=" : "\t~";
             const std::string option = TrimBlanks(block.options[i]);
-            // An option that begins with a percent sign and holds another would be read back as
-            // a weight, which GIFT has no escape for; a neutral weight in front of it keeps all of
-            // it text, since only the first «%...%» of an answer is its weight.
-            if (!option.empty() && option[0] == '%' && option.find('%', 1) != std::string::npos)
-                result.text += block.right == i + 1 ? "%100%" : "%0%";
+            // A wrong option that begins as a weight would lose it, since GIFT has no escape for
+            // it; a neutral weight in front keeps all of it text, since only the first «%...%»
+            // of an answer is its weight. After "=" Moodle reads no weight at all.
+            std::size_t weightEnd = 0;
+            if (block.right != i + 1 && StartsWithWeight(option, weightEnd))
+                result.text += "%0%";
+            // An option that begins with a format's name would set its own format, which "[plain]"
+            // before it does instead, leaving the name as text.
+            if (!FormatAtStart(option).empty())
+                result.text += "[plain]";
             EscapeInto(option, result.text);
             result.text += '\n';
         }

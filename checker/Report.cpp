@@ -102,6 +102,39 @@ std::string SummaryLine(const std::string& file, int errors, int warnings)
     return line;
 }
 
+std::string NameSummaryLine(const std::string& file, const std::string& wanted, int errors, int warnings)
+{
+    return Totals(errors, warnings) + " Файл " + file + " не готов к тесту: программа ищет «" + wanted
+        + "» и его не найдёт. Переименуйте его в «" + wanted + "».";
+}
+
+std::string FormatAdvice(const std::string& file, int line, const std::string& text)
+{
+    return file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) + " совет: " + text;
+}
+
+std::string AdviceLine(int count)
+{
+    return "О самом тесте: " + CountOf(count, "совет", "совета", "советов")
+        + " (на готовность файла и код завершения не влияют).";
+}
+
+std::string FormatMend(const std::string& file, int line, const std::string& text)
+{
+    return file + ":" + std::to_string(line) + ": исправлено: " + text;
+}
+
+std::string ExportAfterCheckLine(const std::string& file, int errors, int warnings)
+{
+    std::string found;
+    if (errors > 0)
+        found = CountOf(errors, "ошибка", "ошибки", "ошибок");
+    if (warnings > 0)
+        found += (found.empty() ? "" : " и ") + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений");
+    return "В файле " + file + " " + found + " (выше): в Moodle уйдут вопросы такими, какими их прочтёт программа, "
+        + "со всем, о чём сказано. Лучше сначала исправьте файл.";
+}
+
 std::string NotWrittenLine(const std::string& file, int errors, int warnings)
 {
     return Totals(errors, warnings) + " Файл " + file + " не записан.";

@@ -50,6 +50,22 @@ std::string CutAfter(const std::string& text, std::size_t shown);
 
 // The line after the diagnostics.
 std::string SummaryLine(const std::string& file, int errors, int warnings);
+// The line after the diagnostics of a file that the program will not find by its name: not
+// ready, whatever else it holds, and what to rename it to.
+std::string NameSummaryLine(const std::string& file, const std::string& wanted, int errors, int warnings);
+
+// "ФАЙЛ:СТРОКА: совет: текст", or "ФАЙЛ: совет: текст" for the whole test (line 0): advice on
+// the test itself, which is neither an error nor a warning.
+std::string FormatAdvice(const std::string& file, int line, const std::string& text);
+// The line after the summary when there was advice.
+std::string AdviceLine(int count);
+
+// "ФАЙЛ:СТРОКА: исправлено: текст": a mend the clean copy made.
+std::string FormatMend(const std::string& file, int line, const std::string& text);
+
+// The line before an export of a file the check found faults in.
+std::string ExportAfterCheckLine(const std::string& file, int errors, int warnings);
+
 // The line after the diagnostics of a file that errors kept from being written.
 std::string NotWrittenLine(const std::string& file, int errors, int warnings);
 

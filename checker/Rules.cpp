@@ -527,7 +527,7 @@ std::vector<Diagnostic> CheckFileName(const std::string& path)
         : "файл называется «" + name + "», а программа читает только «" + wanted
             + "»: на Linux большие и малые буквы в имени файла различаются";
     text += ", так что этого файла она не найдёт и теста не покажет. Переименуйте файл в «" + wanted + "»";
-    return { DiagnosticAt(1, Severity::Warning, std::move(text)) };
+    return { DiagnosticAt(1, Severity::Error, std::move(text)) };
 }
 
 std::string NearQuestionFileFor(const std::string& path)

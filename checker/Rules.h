@@ -71,7 +71,8 @@ inline constexpr const char* kQuestionFileName = "Zyx_vopr.txt";
 // extension doubled ("zyx_vopr.txt", "Zyx_vopr.txt.txt"), so that the program would not find it.
 bool IsNearQuestionFileName(const std::string& name);
 
-// The warning for a file whose name is near the question file's; none for another name.
+// The error for a file whose name is near the question file's, which the program will not open;
+// none for another name.
 std::vector<Diagnostic> CheckFileName(const std::string& path);
 
 // For a path that names the question file, a file beside it whose name is near the question

@@ -2,11 +2,13 @@
 // pascal-loops-check: checks a question file before a test and, if asked, draws the test's
 // questions as a student will see them.
 
+#include "checker/Advice.h"
 #include "checker/Aiken.h"
 #include "checker/Convert.h"
 #include "checker/EncodingDetection.h"
 #include "checker/Gift.h"
 #include "checker/Measure.h"
+#include "checker/Mend.h"
 #include "checker/Preview.h"
 #include "checker/Report.h"
 #include "checker/Rules.h"
@@ -278,21 +280,47 @@ void PrintDiagnostics(const std::string& file, const std::vector<checker::Diagno
     }
 }
 
-int Check(char* program, const std::string& file, const Options& options)
+// What the checks found in a file, printed as they were found.
+struct Checked {
+    int status = 0; // 0, or the status of a file that could not be checked, which was reported
+    int errors = 0;
+    int warnings = 0;
+    std::vector<std::string> lines; // the file's lines as the program reads them
+};
+
+// Reads the file as the program reads it, runs every check on it and prints the diagnostics;
+// with --preview draws the pictures too. Without `window` only the checks that need no window
+// run: those of what the program reads, without what fits the course window, which is all an
+// export needs and which works where no window can be made.
+Checked RunChecks(char* program, const std::string& file, const Options& options, bool window = true)
 {
+    Checked checked;
     // A folder for the pictures that is something else already is refused before anything is read.
     if (options.preview) {
         const platform::NameKind kind = platform::KindOf(options.previewFolder);
-        if (kind != platform::NameKind::Missing && kind != platform::NameKind::Folder)
-            return Failure(options.previewFolder, "это не папка; укажите для картинок папку");
+        if (kind != platform::NameKind::Missing && kind != platform::NameKind::Folder) {
+            checked.status = Failure(options.previewFolder, "это не папка; укажите для картинок папку");
+            return checked;
+        }
     }
 
     checker::FileLines lines;
     std::string bytes;
-    if (const int status = ReadInput(file, lines, bytes))
-        return status;
+    if ((checked.status = ReadInput(file, lines, bytes)))
+        return checked;
     const checker::FileEncoding found = checker::RecogniseEncoding(bytes);
     checker::MarkMisreadLines(lines, found);
+    for (const checker::FileLine& line : lines.lines)
+        checked.lines.push_back(line.text);
+    if (!window) {
+        std::vector<checker::Diagnostic> diagnostics = checker::CheckFileName(file);
+        for (checker::Diagnostic& diagnostic : checker::CheckEncoding(found))
+            diagnostics.push_back(std::move(diagnostic));
+        for (checker::Diagnostic& diagnostic : checker::CheckLines(lines))
+            diagnostics.push_back(std::move(diagnostic));
+        PrintDiagnostics(file, checker::Sorted(std::move(diagnostics)), checked.errors, checked.warnings);
+        return checked;
+    }
 
     // The course window is built, measured and drawn off the screen: no display is needed.
     platform::TApplication::UseOffscreenPlatform();
@@ -305,8 +333,10 @@ int Check(char* program, const std::string& file, const Options& options)
     platform::Application->CreateForm(Form2);
 
     std::vector<checker::ShownQuestion> questions;
-    if (const int code = checker::ReadShownQuestions(file, questions))
-        return Failure(file, ReadFailure(file, code));
+    if (const int code = checker::ReadShownQuestions(file, questions)) {
+        checked.status = Failure(file, ReadFailure(file, code));
+        return checked;
+    }
 
     std::vector<checker::Diagnostic> diagnostics = checker::CheckFileName(file);
     for (checker::Diagnostic& diagnostic : checker::CheckEncoding(found))
@@ -314,25 +344,43 @@ int Check(char* program, const std::string& file, const Options& options)
     for (checker::Diagnostic& diagnostic : checker::CheckFile(*Form2, lines, questions, options.all))
         diagnostics.push_back(std::move(diagnostic));
     diagnostics = checker::Sorted(std::move(diagnostics));
-
-    int errors = 0;
-    int warnings = 0;
-    PrintDiagnostics(file, diagnostics, errors, warnings);
+    PrintDiagnostics(file, diagnostics, checked.errors, checked.warnings);
 
     if (options.preview) {
         const std::string reason = checker::WritePreview(*Form2, questions, options.previewFolder);
         if (!reason.empty()) {
             std::fflush(stdout);
-            return Failure(options.previewFolder, reason);
+            checked.status = Failure(options.previewFolder, reason);
+            return checked;
         }
         Print(stdout, "Вид теста для ученика: " + options.previewFolder + "/" + checker::PreviewName(1) + " … "
                 + checker::PreviewName(QuestionsPerTest) + ".");
     }
     if (!failure.empty())
-        return Failure(file, "внутренняя ошибка: " + failure);
+        checked.status = Failure(file, "внутренняя ошибка: " + failure);
+    return checked;
+}
 
-    Print(stdout, checker::SummaryLine(file, errors, warnings));
-    return errors > 0 ? kErrors : kNoErrors;
+int Check(char* program, const std::string& file, const Options& options)
+{
+    const Checked checked = RunChecks(program, file, options);
+    if (checked.status)
+        return checked.status;
+    // The advice on the test itself comes after the diagnostics, once, and never counts; a file
+    // with errors gets none, since its questions are not yet the ones the teacher meant.
+    const std::vector<checker::AdviceNote> advice = checked.errors > 0
+        ? std::vector<checker::AdviceNote>()
+        : checker::AdviseOnTest(checker::BlocksOfTest(checked.lines));
+    for (const checker::AdviceNote& note : advice)
+        Print(stdout, checker::FormatAdvice(file, note.line, note.text));
+    // A file the program will not find by its name is not ready, whatever else it holds.
+    if (!checker::CheckFileName(file).empty())
+        Print(stdout, checker::NameSummaryLine(file, checker::kQuestionFileName, checked.errors, checked.warnings));
+    else
+        Print(stdout, checker::SummaryLine(file, checked.errors, checked.warnings));
+    if (!advice.empty())
+        Print(stdout, checker::AdviceLine(static_cast<int>(advice.size())));
+    return checked.errors > 0 ? kErrors : kNoErrors;
 }
 
 // The line after the diagnostics of a file that was not written because of its errors.
@@ -342,13 +390,50 @@ int NotWritten(const std::string& output, int errors, int warnings)
     return kErrors;
 }
 
-// Writes the bytes to the output; gives 0 or the status for a refusal, which it reports.
-int Write(const std::string& output, const std::string& bytes, const std::string& input, bool force)
+// True for a file that reads as a question file: its first block has a question and exactly
+// one option marked "+".
+bool IsQuestionFile(const std::string& path)
+{
+    checker::FileLines lines;
+    if (checker::ReadFileLines(path, lines) != 0 || lines.lines.size() < checker::kLinesPerBlock)
+        return false;
+    int marked = 0;
+    for (int i = 1; i < checker::kLinesPerBlock; ++i)
+        marked += lines.lines[i].text.starts_with("+") ? 1 : 0;
+    return marked == 1 && lines.lines[0].text.size() > 1;
+}
+
+// A name beside `path` that names no file yet: "имя-копия.txt", "имя-копия-2.txt"...
+std::string FreeNameBeside(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of(platform::kFolderSeparators);
+    const std::size_t dot = path.rfind('.');
+    const bool extension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+    const std::string stem = extension ? path.substr(0, dot) : path;
+    const std::string suffix = extension ? path.substr(dot) : ".txt";
+    for (int n = 1;; ++n) {
+        const std::string name = stem + "-копия" + (n > 1 ? "-" + std::to_string(n) : std::string()) + suffix;
+        if (platform::KindOf(name) == platform::NameKind::Missing)
+            return name;
+    }
+}
+
+// Writes the bytes to the output; gives 0 or the status for a refusal, which it reports. For the
+// clean copy, an output that exists and is itself a question file is most likely the input and
+// the output swapped: which is which is said, and a new name offered rather than --force.
+int Write(const std::string& output, const std::string& bytes, const std::string& input, bool force, bool copy = false)
 {
     const checker::WriteOutcome outcome = checker::WriteFileSafely(output, bytes, input, force);
     if (outcome.status == checker::WriteStatus::Written)
         return 0;
     std::fflush(stdout);
+    if (copy && outcome.status == checker::WriteStatus::OutputExists && IsQuestionFile(output)) {
+        Print(stderr, std::string(kProgram) + ": файл «" + output + "» уже есть, и это файл вопросов: копия в него не пишется. "
+                + "После --convert стоит ВЫХОД, куда записать копию, а в конце — ФАЙЛ, который копируется; сейчас "
+                + "копируется «" + input + "». Если имена перепутаны местами, поменяйте их; если копия нужна, "
+                + "запишите её в новый файл: " + kProgram + " --convert " + FreeNameBeside(output) + " " + input);
+        return kCannotCheck;
+    }
     Print(stderr, std::string(kProgram) + ": " + outcome.Reason(output));
     return kCannotCheck;
 }
@@ -380,14 +465,19 @@ int Convert(char* program, const std::string& file, const Options& options)
             return NotWritten(options.convertOutput, std::max(errors, 1), warnings);
         copy = checker::QuestionFileOf(imported.blocks, encoding);
     } else {
-        copy = checker::MakeCleanCopy(bytes, checker::RecogniseEncoding(bytes), encoding);
+        // The lines as they were written, with what the teacher plainly meant mended.
+        bool endLast = false;
+        std::vector<std::string> written = checker::LinesAsWritten(bytes, checker::RecogniseEncoding(bytes), endLast);
+        for (const checker::Mend& mend : checker::MendQuestionLines(written))
+            Print(stdout, checker::FormatMend(file, mend.line, mend.text));
+        copy = checker::EncodeLines(written, encoding, endLast);
     }
     for (const checker::ConvertProblem& problem : copy.problems)
         PrintDiagnostics(file, { checker::DiagnosticAt(problem.line, checker::Severity::Error, problem.text, problem.column) },
             errors, warnings);
     if (!copy.Usable())
         return NotWritten(options.convertOutput, errors, warnings);
-    if (const int status = Write(options.convertOutput, copy.bytes, file, options.force))
+    if (const int status = Write(options.convertOutput, copy.bytes, file, options.force, true))
         return status;
     Print(stdout, "Записан файл " + options.convertOutput + " ("
             + (options.utf8Output ? "UTF-8" : "Windows-1251") + ", концы строк CR LF)"
@@ -396,16 +486,17 @@ int Convert(char* program, const std::string& file, const Options& options)
     return Check(program, options.convertOutput, options);
 }
 
-// The fifteen questions of a question file written as GIFT or Aiken.
-int Export(const std::string& file, const Options& options)
+// The fifteen questions of a question file written as GIFT or Aiken. The file is checked first
+// (what fits the course window aside, which Moodle does not show), since Moodle gets what the
+// program would read, faults and all; the status is the check's.
+int Export(char* program, const std::string& file, const Options& options)
 {
-    checker::FileLines lines;
-    if (const int code = checker::ReadFileLines(file, lines))
-        return Failure(file, ReadFailure(file, code));
-    std::vector<std::string> texts;
-    for (const checker::FileLine& line : lines.lines)
-        texts.push_back(line.text);
-    const std::vector<checker::QuestionBlock> blocks = checker::BlocksOfTest(texts);
+    const Checked checked = RunChecks(program, file, options, false);
+    if (checked.status)
+        return checked.status;
+    if (checked.errors > 0 || checked.warnings > 0)
+        Print(stdout, checker::ExportAfterCheckLine(file, checked.errors, checked.warnings));
+    const std::vector<checker::QuestionBlock> blocks = checker::BlocksOfTest(checked.lines);
     const checker::ExportResult exported
         = options.exportFormat == Format::Gift ? checker::WriteGift(blocks) : checker::WriteAiken(blocks);
     int errors = 0;
@@ -421,14 +512,14 @@ int Export(const std::string& file, const Options& options)
             errors, warnings);
     }
     if (!exported.Usable())
-        return NotWritten(options.exportOutput, errors, warnings);
+        return NotWritten(options.exportOutput, checked.errors + errors, checked.warnings + warnings);
     if (const int status = Write(options.exportOutput, exported.text, file, options.force))
         return status;
     Print(stdout, "Записан файл " + options.exportOutput + ": " + checker::CountOf(static_cast<long long>(blocks.size()), "вопрос", "вопроса", "вопросов")
             + " в формате " + FormatName(options.exportFormat) + " (UTF-8) для импорта в Moodle"
             + (warnings > 0 ? "; " + checker::CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") : std::string())
             + ".");
-    return kNoErrors;
+    return checked.errors > 0 ? kErrors : kNoErrors;
 }
 
 }
@@ -459,7 +550,7 @@ int main(int systemArgc, char** systemArgv)
         if (options.convert)
             return Convert(argv[0], file, options);
         if (options.exportFormat != Format::None)
-            return Export(file, options);
+            return Export(argv[0], file, options);
         return Check(argv[0], file, options);
     } catch (const std::exception& error) {
         return Failure(file, std::string("внутренняя ошибка: ") + error.what());

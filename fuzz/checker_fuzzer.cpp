@@ -3,8 +3,10 @@
 // and of the fifteen questions, the checks of the lines and the measures of the course window's
 // controls, with the recognition of its encoding and line ends, and the report with and without
 // what follows only from an added blank line. Nothing may crash, the file must read, and every diagnostic must name a line from 1
-// to 61 and be one line of valid UTF-8 text.
+// to 61 and be one line of valid UTF-8 text; so must the advice on the test, at a line of the test
+// or at none.
 
+#include "checker/Advice.h"
 #include "checker/EncodingDetection.h"
 #include "checker/Measure.h"
 #include "checker/Report.h"
@@ -93,5 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     if (lines.lines.size() < 60 && errors == 0)
         std::abort();
     CheckText(checker::SummaryLine("questions.txt", errors, warnings));
+    // The advice on the test names a line of a question or none, one line of text each.
+    std::vector<std::string> texts;
+    for (const checker::FileLine& line : lines.lines)
+        texts.push_back(line.text);
+    for (const checker::AdviceNote& note : checker::AdviseOnTest(checker::BlocksOfTest(texts))) {
+        if (note.line < 0 || note.line > 60)
+            std::abort();
+        CheckText(checker::FormatAdvice("questions.txt", note.line, note.text));
+    }
     return 0;
 }

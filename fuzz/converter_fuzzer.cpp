@@ -4,12 +4,14 @@
 // is made. Nothing may crash; every note must name a line of the input and be one line of valid
 // UTF-8; a reader takes at most fifteen questions; questions must be valid UTF-8 of one line (a
 // line that is no UTF-8 is read as Windows-1251) and come back the same through the writer of
-// their format; and the clean copy in UTF-8 must be valid UTF-8.
+// their format; the clean copy in UTF-8 must be valid UTF-8; and the clean copy's mends must
+// name lines of the file, be one line each, and leave nothing more to mend.
 
 #include "checker/Aiken.h"
 #include "checker/Convert.h"
 #include "checker/EncodingDetection.h"
 #include "checker/Gift.h"
+#include "checker/Mend.h"
 #include "platform/Encoding.h"
 
 #include <cstdlib>
@@ -89,5 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         Require(problem.line >= 1 && problem.column >= 1);
         CheckOneLine(problem.text);
     }
+
+    bool endLast = false;
+    std::vector<std::string> written = checker::LinesAsWritten(input, found, endLast);
+    const int count = static_cast<int>(written.size());
+    for (const checker::Mend& mend : checker::MendQuestionLines(written)) {
+        Require(mend.line >= 1 && mend.line <= count);
+        CheckOneLine(mend.text);
+    }
+    Require(checker::MendQuestionLines(written).empty());
     return 0;
 }

@@ -68,6 +68,17 @@ TEST(CheckerWords, SummaryLines)
     EXPECT_EQ(checker::FormatDiagnostic("f.txt", { 7, 0, checker::Severity::Error, "текст" }), "f.txt:7: ошибка: текст");
     EXPECT_EQ(checker::FormatDiagnostic("f.txt", { 7, 3, checker::Severity::Warning, "текст" }),
         "f.txt:7:3: предупреждение: текст");
+    EXPECT_EQ(checker::NameSummaryLine("zyx_vopr.txt", "Zyx_vopr.txt", 1, 0),
+        "Итого: 1 ошибка, 0 предупреждений. Файл zyx_vopr.txt не готов к тесту: программа ищет «Zyx_vopr.txt» и его не "
+        "найдёт. Переименуйте его в «Zyx_vopr.txt».");
+    // Advice, mends and the line before an export with faults, each in its own form.
+    EXPECT_EQ(checker::FormatAdvice("f.txt", 0, "текст"), "f.txt: совет: текст");
+    EXPECT_EQ(checker::FormatAdvice("f.txt", 9, "текст"), "f.txt:9: совет: текст");
+    EXPECT_EQ(checker::FormatMend("f.txt", 5, "текст"), "f.txt:5: исправлено: текст");
+    for (const auto& [count, words] : std::vector<std::pair<int, std::string>> { { 1, "1 совет " }, { 3, "3 совета " }, { 5, "5 советов " }, { 21, "21 совет " } })
+        EXPECT_NE(checker::AdviceLine(count).find(words), std::string::npos) << checker::AdviceLine(count);
+    EXPECT_EQ(checker::ExportAfterCheckLine("f.txt", 2, 1).rfind("В файле f.txt 2 ошибки и 1 предупреждение (выше)", 0), 0u);
+    EXPECT_EQ(checker::ExportAfterCheckLine("f.txt", 0, 5).rfind("В файле f.txt 5 предупреждений (выше)", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -217,18 +217,21 @@ TEST_F(CommandLine, AnEmptyLineInPlaceOfALineIsNotTakenForAShift)
     EXPECT_FALSE(Holds(run.out, "сдвинуты на одну строку"));
 }
 
-TEST_F(CommandLine, ANameNearZyxVoprIsAWarningAndIsNamedWhenZyxVoprIsMissing)
+TEST_F(CommandLine, ANameNearZyxVoprIsNotReadyAndIsNamedWhenZyxVoprIsMissing)
 {
     for (const char* name : { "zyx_vopr.txt", "ZYX_VOPR.TXT", "Zyx_vopr.txt.txt", "zyx_vopr.txt.TXT" }) {
         SCOPED_TRACE(name);
         ScratchFolder own;
         own.Write(name, SampleBytes());
+        // The program will not open it: the file is not ready, and the summary says what to rename.
         const CheckerRun run = RunChecker({ name }, own.Path());
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         const std::vector<Printed> diagnostics = Diagnostics(run);
         ASSERT_EQ(diagnostics.size(), 1u) << run.out;
-        EXPECT_EQ(diagnostics[0].severity, "предупреждение");
+        EXPECT_EQ(diagnostics[0].severity, "ошибка");
         EXPECT_TRUE(Holds(diagnostics[0].text, "Переименуйте файл в «Zyx_vopr.txt»")) << diagnostics[0].text;
+        EXPECT_EQ(run.outLines.back(), "Итого: 1 ошибка, 0 предупреждений. Файл "s + name
+                + " не готов к тесту: программа ищет «Zyx_vopr.txt» и его не найдёт. Переименуйте его в «Zyx_vopr.txt».");
         const CheckerRun missing = RunChecker({}, own.Path());
         EXPECT_EQ(missing.status, 2);
         EXPECT_EQ(missing.err.rfind("pascal-loops-check: Zyx_vopr.txt: файл не найден; в папке есть файл «"s + name + "»", 0),
@@ -312,6 +315,79 @@ TEST_F(CommandLine, TheCleanCopyNeverHarmsAFile)
     EXPECT_EQ(Run({ "--convert", "arrow-copy.txt", "--encoding", "utf-8", "arrow.txt" }).status, 0);
 }
 
+TEST_F(CommandLine, TheOutputAndTheInputSwappedAreSaidAndNoForceIsOffered)
+{
+    WriteSample("Zyx_vopr.txt");
+    folder.Write("old.txt", SampleIn("KOI8-R"));
+    const CheckerRun swapped = Run({ "--convert", "Zyx_vopr.txt", "old.txt" });
+    EXPECT_EQ(swapped.status, 2);
+    EXPECT_TRUE(Holds(swapped.err, "«Zyx_vopr.txt» уже есть, и это файл вопросов")) << swapped.err;
+    EXPECT_TRUE(Holds(swapped.err, "сейчас копируется «old.txt»")) << swapped.err;
+    EXPECT_TRUE(Holds(swapped.err, "pascal-loops-check --convert Zyx_vopr-копия.txt old.txt")) << swapped.err;
+    EXPECT_FALSE(Holds(swapped.err, "--force")) << swapped.err;
+    EXPECT_EQ(ReadBytes(Path("Zyx_vopr.txt")), SampleBytes());
+    // The new name offered names no file yet.
+    folder.Write("Zyx_vopr-копия.txt", "taken");
+    EXPECT_TRUE(Holds(Run({ "--convert", "Zyx_vopr.txt", "old.txt" }).err, "--convert Zyx_vopr-копия-2.txt old.txt"));
+}
+
+TEST_F(CommandLine, TheCleanCopyMendsWhatTheTeacherMeantAndListsEachMend)
+{
+    // Empty lines between the blocks, a Word dash, a blank after a marker, a question without its mark.
+    WriteSample("spaced.txt", [](auto& lines) {
+        lines[1] = "–" + lines[1].substr(1);
+        lines[6] = lines[6].substr(0, 1) + " " + lines[6].substr(1);
+        lines[8] = lines[8].substr(1);
+        for (std::size_t at = 56; at > 0; at -= 4)
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "");
+    });
+    const CheckerRun run = Run({ "--convert", "mended.txt", "spaced.txt" });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ReadBytes(Path("mended.txt")), SampleBytes());
+    std::vector<std::string> mends;
+    for (const std::string& line : run.outLines) {
+        if (Holds(line, ": исправлено: "))
+            mends.push_back(line.substr(0, line.find(": исправлено: ")));
+    }
+    // Each mend at its line of the file as it was: 14 empty lines, then the three markers.
+    ASSERT_EQ(mends.size(), 17u) << run.out;
+    EXPECT_EQ(mends[0], "spaced.txt:2");
+    EXPECT_EQ(mends[1], "spaced.txt:5");
+    EXPECT_EQ(mends[2], "spaced.txt:8");
+    EXPECT_EQ(mends[3], "spaced.txt:10");
+    EXPECT_EQ(mends[4], "spaced.txt:11");
+    EXPECT_EQ(mends.back(), "spaced.txt:70");
+    EXPECT_TRUE(Holds(run.out, "spaced.txt:8: исправлено: пробел после «-» убран")) << run.out;
+    EXPECT_TRUE(Holds(run.out, "spaced.txt:11: исправлено: у вопроса не было знака")) << run.out;
+    EXPECT_EQ(run.outLines.back(), "Файл mended.txt готов к тесту: ошибок и предупреждений нет.");
+}
+
+TEST_F(CommandLine, AdviceOnTheTestNeverChangesTheStatus)
+{
+    // Every right option moved to the first place: a student who always picks it scores 15.
+    WriteSample("first.txt", [](auto& lines) {
+        for (std::size_t block = 0; block < 15; ++block) {
+            for (std::size_t i = 2; i <= 3; ++i) {
+                if (lines[4 * block + i][0] == '+')
+                    std::swap(lines[4 * block + 1], lines[4 * block + i]);
+            }
+        }
+        lines[10] = "-Все перечисленные";
+    });
+    const CheckerRun run = Run({ "first.txt" });
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.outLines.size(), 6u) << run.out;
+    EXPECT_TRUE(run.outLines[0].starts_with("first.txt: совет: верный вариант стоит первым в 15 вопросах из 15")) << run.out;
+    EXPECT_TRUE(run.outLines[1].starts_with("first.txt: совет: верный вариант ни в одном вопросе не стоит вторым")) << run.out;
+    EXPECT_TRUE(run.outLines[2].starts_with("first.txt: совет: верный вариант ни в одном вопросе не стоит третьим")) << run.out;
+    EXPECT_TRUE(run.outLines[3].starts_with("first.txt:11: совет: вариант 2 вопроса 3 «Все перечисленные»")) << run.out;
+    EXPECT_EQ(run.outLines[4], "Файл first.txt готов к тесту: ошибок и предупреждений нет.");
+    EXPECT_TRUE(Holds(run.outLines[5], "4 совета (на готовность файла и код завершения не влияют)")) << run.out;
+    // A file with errors gets no advice: its questions are not yet the ones meant.
+    WriteSample("broken.txt", [](auto& lines) { lines[1] = "+" + lines[1].substr(1); lines[5] = "-" + lines[5].substr(1); });
+    EXPECT_FALSE(Holds(Run({ "broken.txt" }).out, "совет"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // GIFT and Aiken
 
@@ -336,6 +412,35 @@ TEST_F(CommandLine, TheSampleGoesToGiftAndAikenAndComesBackTheSame)
                                                    "\t~7 раз\n\t=8 раз\n\t~10 раз\n}\n\n",
                   0),
         0u);
+}
+
+TEST_F(CommandLine, AnExportOfAFileWithFaultsSaysSoFirstAndExitsAsTheCheck)
+{
+    const struct {
+        const char* name;
+        std::size_t index;
+        const char* line;
+        int status;
+        const char* found;
+        int at; // the line of the check's diagnostic
+    } cases[] = {
+        { "a question without its mark", 4, "В каком году появился Паскаль?", 0, "1 предупреждение", 5 },
+        { "two options marked right", 1, "+7 раз", 1, "1 ошибка", 3 },
+    };
+    for (const auto& c : cases) {
+        for (const char* format : { "gift", "aiken" }) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            WriteSample("faults.txt", [&](auto& lines) { lines[c.index] = c.line; });
+            fs::remove(Path("faults.moodle"));
+            const CheckerRun run = Run({ "--export", format, "faults.moodle", "faults.txt" });
+            EXPECT_EQ(run.status, c.status) << run.out;
+            ASSERT_GE(run.outLines.size(), 3u) << run.out;
+            EXPECT_EQ(run.outLines[0].rfind("faults.txt:" + std::to_string(c.at) + ":", 0), 0u) << run.out;
+            EXPECT_TRUE(Holds(run.outLines[1], "В файле faults.txt "s + c.found + " (выше): в Moodle уйдут вопросы такими")) << run.out;
+            EXPECT_TRUE(Holds(run.outLines.back(), "Записан файл faults.moodle")) << run.out;
+            EXPECT_TRUE(fs::exists(Path("faults.moodle")));
+        }
+    }
 }
 
 TEST_F(CommandLine, WhatAMoodleFileLacksIsReportedAndNothingIsWritten)

@@ -92,7 +92,7 @@ TEST(MoodleGift, EveryKindOfQuestionIsTakenOrSkippedWithItsReason)
         { "plain format", "::Q1::[plain]a <b>? {=8 ~7 ~10}", { "a <b>?", { "8", "7", "10" }, 1 }, "название" },
         { "html", "[html]<p>Сколько &lt;5?</p>{=<b>8</b> ~7 ~10}", { "Сколько <5?", { "8", "7", "10" }, 1 }, "разметка HTML" },
         { "moodle format strips tags", "Сколько<br>раз? {=8 ~7 ~10}", { "Сколько раз?", { "8", "7", "10" }, 1 }, "разметка HTML" },
-        { "markdown", "[markdown]**Сколько**? {=8 ~7 ~10}", { "**Сколько**?", { "8", "7", "10" }, 1 }, "Markdown" },
+        { "markdown", "[markdown]**Сколько**? {=8 ~7 ~10}", { "Сколько?", { "8", "7", "10" }, 1 }, "разметка Markdown убрана" },
         { "escapes", "a\\=b\\~c\\#d\\{e\\}f\\:g\\\\h? {=\\{1\\} ~x\\=2 ~y\\#3}",
             { "a=b~c#d{e}f:g\\h?", { "{1}", "x=2", "y#3" }, 1 }, "" },
         { "escaped line break", "Первая\\nвторая? {=8 ~7 ~10}", { "Первая вторая?", { "8", "7", "10" }, 1 }, "перевод строки" },
@@ -115,11 +115,38 @@ TEST(MoodleGift, EveryKindOfQuestionIsTakenOrSkippedWithItsReason)
         { "no right answer", "Сколько? {~%0%8 ~7 ~10}", none, "нет верного" },
         { "two right answers", "Сколько? {~%100%8 =7 ~10}", none, "верных ответов 2" },
         { "partial credit", "Сколько? {~%50%8 =7 ~10}", none, "частичная оценка" },
-        { "a weight that is no number", "Сколько? {~%5\n0%8 =7 ~10}", none, "вес ответа «%5 0%» не число" },
+        { "a weight Moodle does not read is text", "Сколько? {~%5\n0%8 =7 ~10}", { "Сколько?", { "%5 0%8", "7", "10" }, 2 },
+            "не считает весом" },
         { "unclosed name", "::Q1 Сколько? {=8 ~7 ~10}", none, "не закрыто" },
         { "unclosed answers", "Сколько? {=8 ~7 ~10", none, "не закрыты" },
         { "empty option", "Сколько? {=8 ~ ~10}", none, "пустой вариант" },
         { "empty text", "{=8 ~7 ~10}", none, "пустой текст" },
+        // An answer's own format, read as Moodle reads it after the answer's mark and weight.
+        { "an answer's own format", "Сколько? {~[plain]blue =[html]<b>3</b> ~10}", { "Сколько?", { "blue", "3", "10" }, 2 }, "разметка HTML" },
+        { "a plain answer in an HTML question", "[html]<i>Сколько</i>? {=[plain]<b>3</b> ~%0%[plain]2 ~1}",
+            { "Сколько?", { "<b>3</b>", "2", "1" }, 1 }, "разметка HTML" },
+        { "only the first format is one", "Сколько? {=[plain][html]x ~[Html]y ~[другое]z}",
+            { "Сколько?", { "[html]x", "[Html]y", "[другое]z" }, 1 }, "" },
+        { "after \"=\" a weight is text", "Сколько? {=%50%8 ~7 ~10}", { "Сколько?", { "%50%8", "7", "10" }, 1 }, "" },
+        // References, tags and pictures as a student sees them in Moodle.
+        { "named and numeric references", "[html]&laquo;Да&raquo; &mdash; &ndash; &hellip; &#171; &#x2014;? {=8 ~7 ~10}",
+            { "«Да» — – … « —?", { "8", "7", "10" }, 1 }, "разметка HTML" },
+        { "old names without a semicolon", "[html]a &copy b &amp c? {=&amp; ~&lt; ~&gt;}", { "a © b & c?", { "&", "<", ">" }, 1 }, "разметка HTML" },
+        { "no reference stays as written", "Если &foo; и &#xZZ;? {=8 ~7 ~10}", { "Если &foo; и &#xZZ;?", { "8", "7", "10" }, 1 }, "" },
+        { "plain keeps references", "[plain]a &laquo; b? {=8 ~7 ~10}", { "a &laquo; b?", { "8", "7", "10" }, 1 }, "" },
+        { "an inline tag leaves no blank", "Что такое <code>for</code>? {=8 ~7 ~10}", { "Что такое for?", { "8", "7", "10" }, 1 }, "разметка HTML" },
+        { "paragraphs leave a blank", "<p>Один</p><p>Два?</p><!-- скрыто --> {=8 ~7 ~10}", { "Один Два?", { "8", "7", "10" }, 1 }, "разметка HTML" },
+        { "a picture is said", "[html]Что на рисунке? <img src=\"@@PLUGINFILE@@/a.png\"> {=8 ~7 ~10}",
+            { "Что на рисунке?", { "8", "7", "10" }, 1 }, "картинка" },
+        { "a file of Moodle's own is a picture", "Что на @@PLUGINFILE@@/a.png? {=8 ~7 ~10}",
+            { "Что на @@PLUGINFILE@@/a.png?", { "8", "7", "10" }, 1 }, "картинка" },
+        { "markdown marks", "[markdown]Цикл `for` *всегда* __конечен__? {=**8** ~7 ~10}", { "Цикл for всегда конечен?", { "8", "7", "10" }, 1 },
+            "разметка Markdown убрана" },
+        { "markdown keeps underscores inside words", "[markdown]Чему равно x_n_1? {=8 ~7 ~10}", { "Чему равно x_n_1?", { "8", "7", "10" }, 1 }, "" },
+        { "markdown links and pictures", "[markdown][Теория](http\\://x) и ![схема](@@PLUGINFILE@@/a.png)? {=8 ~7 ~10}",
+            { "Теория и схема?", { "8", "7", "10" }, 1 }, "картинка" },
+        { "markdown heading and list", "[markdown]# Вопрос\n- Сколько раз? {=8 ~7 ~10}", { "Вопрос Сколько раз?", { "8", "7", "10" }, 1 }, "Markdown" },
+        { "a mark inside the file", "Сколь\xEF\xBB\xBFко? {=8 ~7 ~10}", { "Сколько?", { "8", "7", "10" }, 1 }, "метка порядка байтов" },
     };
     for (const ImportCase& c : cases)
         ExpectFirstQuestion(checker::ReadGift(FifteenGift(c.input)), c);
@@ -138,7 +165,15 @@ TEST(MoodleAiken, EveryKindOfQuestionIsTakenOrSkippedWithItsReason)
         { "answer names no option", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: D", none, "ни одного из вариантов" },
         { "answer in lower case", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: a", none, "латинскую заглавную" },
         { "no answer line", "Сколько?\nA. 8\nB. 7\nC. 10", none, "нет строки «ANSWER" },
-        { "Cyrillic letters are no labels", "Сколько?\nА. 8\nБ. 7\nВ. 10\nANSWER: A", none, "нет строки «ANSWER" },
+        { "Cyrillic letters are no labels", "Сколько?\nА. 8\nБ. 7\nВ. 10\nANSWER: A", none, "буквы вариантов — русские А, Б, В" },
+        { "Cyrillic look-alikes", "Сколько?\nА) 8\nВ) 7\nС) 10\nANSWER: B", none, "русские А, В, С; Moodle ждёт латинские A, B, C" },
+        { "a Cyrillic answer letter", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: В", none, "буква ответа — русская «В»" },
+        { "a label needs no blank", "Сколько?\nA.8\nB)7\nC. 10\nANSWER: A", { "Сколько?", { "8", "7", "10" }, 1 }, "" },
+        { "a question that begins as a label is an option", "N.B. Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: A", none, "без вопроса" },
+        { "the answer's first letter", "Сколько?\nA. 8\nB. 7\nC. 10\nANSWER: B) 7", { "Сколько?", { "8", "7", "10" }, 2 }, "" },
+        { "a line of one byte is passed over", "Сколько?\n5\nA. 8\nB. 7\nC. 10\nANSWER: A", { "Сколько?", { "8", "7", "10" }, 1 }, "" },
+        { "a mark inside the file", "Сколь\xEF\xBB\xBFко?\nA. 8\nB. 7\nC. 1\xEF\xBB\xBF" "0\nANSWER: A", { "Сколько?", { "8", "7", "10" }, 1 },
+            "в 2 строках, первая — эта" },
     };
     for (const ImportCase& c : cases)
         ExpectFirstQuestion(checker::ReadAiken(FifteenAiken(c.input)), c);
@@ -247,7 +282,8 @@ TEST(MoodleGiftExport, AnOptionThatWouldReadAsAWeightKeepsAllOfItsText)
     const checker::ExportResult written = checker::WriteGift(blocks);
     ASSERT_TRUE(written.Usable());
     EXPECT_NE(written.text.find("\t~%0%%0%10\n"), std::string::npos) << written.text;
-    EXPECT_NE(written.text.find("\t=%100%%50% и ещё\n"), std::string::npos) << written.text;
+    // After "=" Moodle reads no weight, so the right option is written as it is.
+    EXPECT_NE(written.text.find("\t=%50% и ещё\n"), std::string::npos) << written.text;
     EXPECT_NE(written.text.find("\t~100%\n"), std::string::npos) << written.text;
     const checker::ImportResult again = checker::ReadGift(written.text);
     ASSERT_EQ(again.blocks.size(), blocks.size());
@@ -255,6 +291,44 @@ TEST(MoodleGiftExport, AnOptionThatWouldReadAsAWeightKeepsAllOfItsText)
         EXPECT_EQ(again.blocks[i].options, blocks[i].options) << i;
         EXPECT_EQ(again.blocks[i].right, blocks[i].right) << i;
     }
+}
+
+TEST(MoodleGiftExport, AnOptionThatBeginsWithAFormatKeepsItAsText)
+{
+    const std::vector<QuestionBlock> blocks = {
+        Block("Какой тег?", { "[html]<b>число</b>", "[plain]x", "[другое]y" }, 1),
+        Block("А этот?", { "[markdown]", "[moodle] z", "%50%[html]w" }, 3),
+    };
+    const checker::ExportResult written = checker::WriteGift(blocks);
+    ASSERT_TRUE(written.Usable());
+    EXPECT_NE(written.text.find("\t=[plain][html]<b>число</b>\n\t~[plain][plain]x\n\t~[другое]y\n"), std::string::npos) << written.text;
+    EXPECT_NE(written.text.find("\t~[plain][markdown]\n\t~[plain][moodle] z\n\t=%50%[html]w\n"), std::string::npos) << written.text;
+    const checker::ImportResult again = checker::ReadGift(written.text);
+    ASSERT_EQ(again.blocks.size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(again.blocks[i].options, blocks[i].options) << i;
+        EXPECT_EQ(again.blocks[i].right, blocks[i].right) << i;
+    }
+    EXPECT_TRUE(again.notes.size() == 1 && again.notes[0].kind == ImportNote::Kind::Error) << AllNotes(again);
+}
+
+TEST(MoodleImport, NotesThatSayTheSameOfManyQuestionsAreOneLine)
+{
+    std::string gift;
+    for (int n = 1; n <= 15; ++n)
+        gift += "::В" + std::to_string(n) + ":: Вопрос " + std::to_string(n) + "? {=a #да ~b ~c}\n\n";
+    const checker::ImportResult result = checker::ReadGift(gift);
+    ASSERT_EQ(result.blocks.size(), 15u);
+    ASSERT_EQ(result.notes.size(), 2u) << AllNotes(result);
+    EXPECT_EQ(result.notes[0].line, 1);
+    EXPECT_EQ(result.notes[0].text, "название вопроса «В1» не переносится; то же ещё в 14 вопросах (строки 3, 5, 7 и далее)");
+    EXPECT_EQ(result.notes[1].line, 1);
+    EXPECT_EQ(result.notes[1].text, "отзывы к ответам («#...») не переносятся; то же ещё в 14 вопросах (строки 3, 5, 7 и далее)");
+
+    // Two alike are two lines' worth in one; a single one stays as it was.
+    const checker::ImportResult two = checker::ReadGift(FifteenGift("::a:: В? {=a ~b ~c}\n\n::b:: Г? {=a ~b ~c}\n\n::c:: Д? {T}"));
+    ASSERT_FALSE(two.notes.empty()) << AllNotes(two);
+    EXPECT_EQ(two.notes[0].text, "название вопроса «a» не переносится; то же ещё в 1 вопросе (строка 3)");
 }
 
 struct ExportCase {
@@ -275,6 +349,10 @@ TEST(MoodleExport, WhatAFormatCannotHoldIsAnErrorAndWhatItLosesIsNoted)
         { "question read as an option", Block("A. Вопрос?", { "a", "b", "c" }, 1), 0, true, nullptr, "как вариант" },
         { "question with a bracket label", Block("Z) Вопрос?", { "a", "b", "c" }, 1), 0, true, nullptr, "как вариант" },
         { "question read as the answer line", Block("ANSWER: A", { "a", "b", "c" }, 1), 0, true, nullptr, "ANSWER" },
+        { "a label without a blank", Block("B)Какой вариант?", { "a", "b", "c" }, 1), 0, true, nullptr, "«B)»" },
+        { "a note before the question", Block("N.B. Сколько раз?", { "a", "b", "c" }, 1), 0, true, nullptr, "как вариант" },
+        { "a question of one character", Block("5", { "a", "b", "c" }, 1), 0, true, nullptr, "из одного знака" },
+        { "a Cyrillic look-alike is no label", Block("В. Вопрос?", { "a", "b", "c" }, 1), 0, false, nullptr, nullptr },
         { "blank after the marker", Block("В?", { "a", " 988", "c" }, 1), 2, false, "пробелы", "пробелы" },
         { "blank at the end of the question", Block("В? ", { "a", "b", "c" }, 1), 0, false, "пробелы", "пробелы" },
         { "a label-like option is fine", Block("В?", { "A. a", "ANSWER: B", "c" }, 1), 0, false, nullptr, nullptr },
