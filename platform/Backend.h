@@ -16,9 +16,11 @@ class TForm;
 void RunEventLoop();
 // Ends RunEventLoop, or makes the next one end at once when none is running.
 void QuitEventLoop();
-// Queues the call to run once the event loop is back in control. Returns false, and queues
-// nothing, when the window toolkit has not been started.
-bool RunWhenIdle(std::function<void()> call);
+// Queues the call to run once the event loop is back in control, as it is: the toolkit's own
+// queue. Returns false, and queues nothing, when the window toolkit has not been started. The
+// platform queues its calls through RunWhenIdle (platform/Dispatch.h), which runs them inside
+// the dispatch; this is its back end's half.
+bool PostWhenIdle(std::function<void()> call);
 
 enum class MessageKind {
     Error,

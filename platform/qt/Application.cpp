@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/Form.h"
 #include "platform/Utf8.h"
+#include "platform/qt/Delivery.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,7 +17,6 @@
 #include <QString>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMetaObject>
 #include <QTranslator>
 #include <QWidget>
 
@@ -189,11 +189,11 @@ void QuitEventLoop()
     QCoreApplication::exit(0);
 }
 
-bool RunWhenIdle(std::function<void()> call)
+bool PostWhenIdle(std::function<void()> call)
 {
     if (!QCoreApplication::instance())
         return false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    PostToEventLoop(QCoreApplication::instance(), std::move(call));
     return true;
 }
 

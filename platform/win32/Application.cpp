@@ -135,7 +135,7 @@ void QuitEventLoop()
     PostQuitMessage(0);
 }
 
-bool RunWhenIdle(std::function<void()> call)
+bool PostWhenIdle(std::function<void()> call)
 {
     if (!g_idleWindow)
         return false;

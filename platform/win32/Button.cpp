@@ -27,8 +27,7 @@ protected:
         TForm* form = m_button->Form();
         if (form && !form->Enabled())
             return;
-        if (m_button->OnClick)
-            m_button->OnClick();
+        m_button->Clicked();
     }
 
 private:

@@ -362,7 +362,12 @@ bool SwitchedPage(const MSG& message)
 
 void ProcessMessage(MSG& message)
 {
-    if (SwitchedPage(message))
+    // The page switch runs the page control's change inside the dispatch, as a click on a tab
+    // does: whatever fails on the way reaches the error box, never the loop that called, which
+    // would end the window's modal show. A key whose switch failed counts as handled.
+    bool switched = true;
+    Dispatch([&] { switched = SwitchedPage(message); });
+    if (switched)
         return;
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (root && NativeOf(root) && IsDialogMessageW(root, &message))
