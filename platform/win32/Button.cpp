@@ -2,7 +2,7 @@
 #include "platform/Button.h"
 
 #include "platform/Form.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include "platform/Backend.h"
 #include "platform/win32/Accessibility.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include "platform/PageControl.h"
 
 #include "platform/win32/Accessibility.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 #include <commctrl.h>
 

@@ -5,7 +5,7 @@
 #include "tests/platform/EventDriver.h"
 
 #include "platform/Backend.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 #include <commctrl.h>
 

@@ -7,7 +7,7 @@
 // file.
 #include "platform/Application.h"
 #include "platform/Backend.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
 #include "tests/support/QuestionFileFixtures.h"
