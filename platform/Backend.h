@@ -58,6 +58,10 @@
 // end's title of a window without a caption, the Win32 back end's window classes and its text in
 // UTF-16); those define nothing of the neutral classes.
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
 namespace platform {
 
 struct DecodedPicture;
