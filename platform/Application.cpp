@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application's rules that need no window toolkit: the full stop of the error box, the
-// message of an exception, what becomes of a failure. The back ends start and end their toolkit
-// and show the boxes, in their own Application.cpp.
+// The application's rules that need no window toolkit: its construction and destruction, the
+// full stop of the error box, the message of an exception, what becomes of a failure. The back
+// ends start and end their toolkit in their own Application.cpp, and show the boxes in their
+// MessageBox.cpp.
 #include "platform/Application.h"
 
 #include "platform/Backend.h"
@@ -38,6 +39,27 @@ std::string ExceptionMessage(std::exception_ptr error)
     } catch (...) {
         return "Unknown exception";
     }
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : m_argc(argc)
+    , m_argv(argv)
+    , m_windows(std::make_unique<TWindowList>())
+{
+    Application = this;
+    // Every failure of a handler or a paint comes here, to be shown in the error box.
+    SetFailureSink(this);
+}
+
+TApplication::~TApplication()
+{
+    // The windows go before the window system does.
+    m_windows.reset();
+    m_toolkit.reset();
+    if (CurrentFailureSink() == this)
+        SetFailureSink(nullptr);
+    if (Application == this)
+        Application = nullptr;
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form, std::function<void()> clearReference)

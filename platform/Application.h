@@ -89,9 +89,13 @@ private:
 
     int& m_argc;
     char** m_argv;
-    // The window toolkit's side of the application, once Initialize has run: the back end's own.
+    // The window toolkit's side of the application, once Initialize has run: the back end's own,
+    // which also ends it (ToolkitEnd, in the back end's Application.cpp).
     struct Toolkit;
-    std::unique_ptr<Toolkit> m_toolkit;
+    struct ToolkitEnd {
+        void operator()(Toolkit* toolkit) const noexcept;
+    };
+    std::unique_ptr<Toolkit, ToolkitEnd> m_toolkit;
     // Goes before the window system does.
     std::unique_ptr<TWindowList> m_windows;
     std::string m_title;

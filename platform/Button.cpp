@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 
 #include "platform/Definition.h"
+#include "platform/Dispatch.h"
 #include "platform/PropertyTable.h"
 
 namespace platform {
@@ -16,6 +17,12 @@ void TButton::SetProperty(const std::string& name, const DefinitionValue& value)
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);
+}
+
+void TButton::Clicked()
+{
+    if (OnClick)
+        Dispatch(OnClick);
 }
 
 void TButton::SetEvent(const std::string& name, std::function<void()> handler)

@@ -23,6 +23,9 @@ public:
     std::function<void()> OnClick;
     // Presses the button as a click does: the click handler runs if the button is enabled.
     void Click();
+    // Raises OnClick inside the dispatch, so that whatever it throws reaches the error box. The
+    // back ends call it, and only it, when their button has been pressed and its window takes input.
+    void Clicked();
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
     void SetEvent(const std::string& name, std::function<void()> handler) override;

@@ -48,7 +48,7 @@ static void ReportException(std::exception_ptr error, Report report) noexcept
 {
     if (report == Report::WhenIdle) {
         try {
-            if (RunWhenIdle([error] { HandOver(error); }))
+            if (PostWhenIdle([error] { HandOver(error); }))
                 return;
         } catch (...) {
             // The call could not be queued: the failure is reported at once instead.
@@ -64,6 +64,11 @@ void Dispatch(const std::function<void()>& call, Report report) noexcept
     } catch (...) {
         ReportException(std::current_exception(), report);
     }
+}
+
+bool RunWhenIdle(std::function<void()> call)
+{
+    return PostWhenIdle([call = std::move(call)] { Dispatch(call); });
 }
 
 }

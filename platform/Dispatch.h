@@ -41,4 +41,9 @@ FailureSink* CurrentFailureSink() noexcept;
 // Win32 back end every window procedure of the platform's windows runs inside it.
 void Dispatch(const std::function<void()>& call, Report report = Report::AtOnce) noexcept;
 
+// Queues the call to run inside the dispatch once the event loop is back in control: whatever it
+// throws reaches the failure receiver, as a handler's failure does. Returns false, and queues
+// nothing, when the window toolkit has not been started.
+bool RunWhenIdle(std::function<void()> call);
+
 }

@@ -124,6 +124,16 @@ TButton* TForm::DefaultButton() const
     return nullptr;
 }
 
+TButton* TForm::FocusedButton() const
+{
+    for (const auto& component : m_components) {
+        auto* button = dynamic_cast<TButton*>(component.get());
+        if (button && button->Focused())
+            return button;
+    }
+    return nullptr;
+}
+
 TButton* TForm::CancelButton() const
 {
     for (const auto& component : m_components) {
@@ -149,7 +159,13 @@ void TForm::KeyPressed(TKey key, bool shift, bool control, bool alt, bool& handl
     bool plain = !shift && !control && !alt;
     if (key == TKey::Enter) {
         handled = true;
-        TButton* button = DefaultButton();
+        // A button with the focus presses itself; Enter elsewhere presses the default button. The
+        // Qt back end's buttons take the key before the form hears of it; the dialog manager of
+        // Windows hands Enter on any button but the default one to the window, as it does Enter
+        // on a control that is no button.
+        TButton* button = FocusedButton();
+        if (!button)
+            button = DefaultButton();
         if (plain && button && button->Enabled() && button->ShownOnScreen())
             button->Click();
     } else if (key == TKey::Escape) {

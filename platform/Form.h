@@ -76,6 +76,8 @@ public:
 
     TButton* DefaultButton() const;
     TButton* CancelButton() const;
+    // The button that has the keyboard focus in this window, or none.
+    TButton* FocusedButton() const;
     TControl* FindComponent(const std::string& name) const;
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;

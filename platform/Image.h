@@ -9,8 +9,11 @@
 namespace platform {
 
 // A decoded picture, in the back end's own form of a bitmap (the Qt back end reaches it through
-// Bitmap() of platform/qt/QtAccess.h).
+// Bitmap() of platform/qt/QtAccess.h), which the back end also deletes.
 struct DecodedPicture;
+struct DecodedPictureEnd {
+    void operator()(DecodedPicture* picture) const noexcept;
+};
 
 // The failure of a JPEG picture: "JPEG error #N", with libjpeg's message code.
 class EJPEG : public Exception {
@@ -59,7 +62,7 @@ private:
     int m_height = 0;
     bool m_autoSize = false;
     bool m_failed = false;
-    std::unique_ptr<DecodedPicture> m_picture;
+    std::unique_ptr<DecodedPicture, DecodedPictureEnd> m_picture;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "platform/PageControl.h"
 
 #include "platform/Definition.h"
+#include "platform/Dispatch.h"
 #include "platform/PropertyTable.h"
 
 namespace platform {
@@ -51,6 +52,12 @@ void TPageControl::SetEvent(const std::string& name, std::function<void()> handl
         OnChange = std::move(handler);
     else
         TControl::SetEvent(name, std::move(handler));
+}
+
+void TPageControl::Changed()
+{
+    if (OnChange)
+        Dispatch(OnChange);
 }
 
 void TPageControl::SelectActivePage()

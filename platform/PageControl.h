@@ -38,6 +38,10 @@ public:
     TTabSheet* ActivePage() const;
     // Runs whenever another page comes to the front, by the user or by SetPageIndex.
     std::function<void()> OnChange;
+    // Raises OnChange inside the dispatch, so that whatever it throws reaches the error box,
+    // however the page came to the front: a click on a tab, the keyboard, SetPageIndex. The back
+    // ends call it, and only it, when their tab control has brought another page to the front.
+    void Changed();
 
     void SetProperty(const std::string& name, const DefinitionValue& value) override;
     void SetEvent(const std::string& name, std::function<void()> handler) override;

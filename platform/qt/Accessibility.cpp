@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace platform {
 
@@ -99,7 +98,7 @@ public:
         m_texts << text;
         if (!m_scheduled) {
             m_scheduled = true;
-            QTimer::singleShot(0, this, [this] { Dispatch([this] { Flush(); }); });
+            Later(this, [this] { Flush(); });
         }
     }
 
@@ -124,7 +123,7 @@ private:
         area->show();
         // Hidden again as soon as the screen reader has heard of it: it must not be spoken again
         // when the window is shown another time, and the same text next time is news again.
-        QTimer::singleShot(0, area, [area] { area->hide(); });
+        Later(area, [area] { area->hide(); });
     }
 
     QPointer<QWidget> m_window;

@@ -9,14 +9,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
-#include <QLabel>
-#include <QMessageBox>
-#include <QSpacerItem>
 #include <QString>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMetaObject>
 #include <QTranslator>
 #include <QWidget>
 
@@ -107,24 +102,9 @@ struct TApplication::Toolkit {
     std::unique_ptr<QTranslator> translator;
 };
 
-TApplication::TApplication(int& argc, char** argv)
-    : m_argc(argc)
-    , m_argv(argv)
-    , m_windows(std::make_unique<TWindowList>())
+void TApplication::ToolkitEnd::operator()(Toolkit* toolkit) const noexcept
 {
-    Application = this;
-    // Every failure of a handler or a paint comes here, to be shown in the error box.
-    SetFailureSink(this);
-}
-
-TApplication::~TApplication()
-{
-    m_windows.reset();
-    m_toolkit.reset();
-    if (CurrentFailureSink() == this)
-        SetFailureSink(nullptr);
-    if (Application == this)
-        Application = nullptr;
+    delete toolkit;
 }
 
 void TApplication::Initialize()
@@ -137,7 +117,7 @@ void TApplication::Initialize()
     g_starting = true;
     auto parts = std::make_unique<Toolkit>();
     parts->application = std::make_unique<QApplication>(m_argc, m_argv);
-    m_toolkit = std::move(parts);
+    m_toolkit.reset(parts.release());
     g_starting = false;
     std::vector<std::string>().swap(g_startMessages);
     // The program ends when its main window closes, not when the last window happens to go.
@@ -152,49 +132,6 @@ void TApplication::Initialize()
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_toolkit->translator.get());
     m_windows->InstallInputGate();
-}
-
-// The standard error box, or a warning box, shown modally until it is answered.
-void RunMessageBox(MessageKind kind, const std::string& title, const std::string& text, TForm* owner)
-{
-    QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-        QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
-        owner ? QtWidget(owner) : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    // A short message still gets a box wide enough for its title, as desktop message boxes have.
-    // The room is a spacer in the message's cell of the box's grid, not a minimum width of the
-    // message itself: a fixed minimum width would stand in for the width the text needs, and a
-    // longer message would be cut off at it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-            const int index = grid->indexOf(label);
-            if (index >= 0) {
-                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-                grid->addItem(new QSpacerItem(180, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), row, column);
-            }
-        }
-    }
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-}
-
-void RunEventLoop()
-{
-    QApplication::exec();
-}
-
-void QuitEventLoop()
-{
-    QCoreApplication::exit(0);
-}
-
-bool RunWhenIdle(std::function<void()> call)
-{
-    if (!QCoreApplication::instance())
-        return false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
-    return true;
 }
 
 }

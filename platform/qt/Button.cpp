@@ -23,8 +23,8 @@ public:
         Connect(this, &QPushButton::clicked, this, [this](bool) {
             // A form disabled behind a modal window takes no clicks, whether they come from the
             // mouse, the keyboard or an assistive technology's "Press" action.
-            if (TakesInput(this) && m_owner->OnClick)
-                m_owner->OnClick();
+            if (TakesInput(this))
+                m_owner->Clicked();
         });
     }
 

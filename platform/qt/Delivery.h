@@ -6,9 +6,12 @@
 #include "platform/Dispatch.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 namespace platform {
@@ -63,6 +66,11 @@ private:
     bool m_known = (Know(this), true);
 };
 
+// Every way the platform has Qt call back into it goes through this header: the events of its
+// widgets (Delivered), the signals it connects (Connect), the calls it has Qt make later (Later,
+// PostToEventLoop). A check of the tests (tests/platform/delivery_check.py) refuses a raw
+// QObject::connect, QTimer::singleShot or QMetaObject::invokeMethod anywhere else in the program.
+
 // Connects a Qt signal to our call, which runs inside the dispatch with the signal's arguments.
 // The connection ends with the context object.
 template<class Sender, class Signal, class Call>
@@ -71,6 +79,21 @@ void Connect(Sender* sender, Signal signal, QObject* context, Call call)
     QObject::connect(sender, signal, context, [call = std::move(call)](auto... arguments) {
         Dispatch([&] { call(arguments...); });
     });
+}
+
+// Runs our call inside the dispatch once the event loop is back in control, unless the context
+// object has gone by then.
+template<class Call>
+void Later(QObject* context, Call call)
+{
+    QTimer::singleShot(0, context, [call = std::move(call)] { Dispatch(call); });
+}
+
+// The Qt back end's half of RunWhenIdle (platform/Dispatch.h): queues the call as it is, for the
+// event loop to run once it is back in control. The neutral half wraps every call in the dispatch.
+inline void PostToEventLoop(QObject* context, std::function<void()> call)
+{
+    QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
 }
 
 }

@@ -5,11 +5,14 @@
 
 #include "platform/Definition.h"
 #include "platform/qt/Delivery.h"
-#include "platform/Jpeg.h"
+#include "platform/Backend.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+
+#include <memory>
+#include <new>
 
 namespace platform {
 
@@ -56,31 +59,25 @@ TImage::TImage()
 {
 }
 
-TImage::~TImage() = default;
-
-void TImage::ReleasePicture()
+void DecodedPictureEnd::operator()(DecodedPicture* picture) const noexcept
 {
-    m_picture.reset();
+    delete picture;
 }
 
-void TImage::DecodeOnce()
+DecodedPicture* NewPictureBitmap(int width, int height, PictureRows& rows)
 {
-    if (m_picture || m_failed || m_jpeg.empty())
-        return;
     auto picture = std::make_unique<DecodedPicture>();
-    picture->bitmap = QImage(m_width, m_height, QImage::Format_RGB888);
-    QImage* bitmap = &picture->bitmap;
-    if (bitmap->isNull()) {
-        m_failed = true;
+    picture->bitmap = QImage(width, height, QImage::Format_RGB888);
+    if (picture->bitmap.isNull())
         throw std::bad_alloc();
-    }
-    int code = JpegDecodeRgb(reinterpret_cast<const unsigned char*>(m_jpeg.data()), m_jpeg.size(), bitmap->bits(),
-        static_cast<std::size_t>(bitmap->bytesPerLine()), m_width, m_height);
-    if (code != 0) {
-        m_failed = true;
-        throw EJPEG(code);
-    }
-    m_picture = std::move(picture);
+    rows.bits = picture->bitmap.bits();
+    rows.stride = static_cast<std::size_t>(picture->bitmap.bytesPerLine());
+    return picture.release();
+}
+
+void FinishPictureBitmap(DecodedPicture&, int, int)
+{
+    // The rows are the bitmap's own form already.
 }
 
 }

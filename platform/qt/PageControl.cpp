@@ -71,10 +71,7 @@ TPageControl::TPageControl()
     : TControl(new PageControlWidget)
 {
     auto* pages = static_cast<QTabWidget*>(QtWidget(this));
-    Connect(pages, &QTabWidget::currentChanged, pages, [this](int) {
-        if (OnChange)
-            OnChange();
-    });
+    Connect(pages, &QTabWidget::currentChanged, pages, [this](int) { Changed(); });
 }
 
 int TPageControl::PageCount() const

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Timer.h"
 
-#include "platform/Dispatch.h"
+#include "platform/qt/Delivery.h"
 
-#include <QObject>
 #include <QTimer>
 
 namespace platform {
@@ -16,9 +15,10 @@ TTimer::TTimer()
     : m_toolkit(std::make_unique<Toolkit>())
 {
     m_toolkit->timer.setInterval(m_interval);
-    QObject::connect(&m_toolkit->timer, &QTimer::timeout, &m_toolkit->timer, [this] {
+    // The tick runs inside the dispatch, through the delivery's connection.
+    Connect(&m_toolkit->timer, &QTimer::timeout, &m_toolkit->timer, [this](auto...) {
         if (OnTimer)
-            Dispatch(OnTimer);
+            OnTimer();
     });
 }
 

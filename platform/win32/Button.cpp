@@ -2,7 +2,7 @@
 #include "platform/Button.h"
 
 #include "platform/Form.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 
@@ -27,8 +27,7 @@ protected:
         TForm* form = m_button->Form();
         if (form && !form->Enabled())
             return;
-        if (m_button->OnClick)
-            m_button->OnClick();
+        m_button->Clicked();
     }
 
 private:

@@ -2,7 +2,7 @@
 #include "platform/Control.h"
 
 #include "platform/Backend.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Edit.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 #include <algorithm>
 

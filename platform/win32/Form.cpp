@@ -2,7 +2,8 @@
 #include "platform/Form.h"
 
 #include "platform/Backend.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Accessibility.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 
@@ -216,6 +217,7 @@ void TForm::ShowAndActivate()
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     static_cast<FormWidget*>(Widget())->FocusInside();
+    AnnounceShownTexts(window);
 }
 
 void TForm::AttachToOwner(TForm* owner)

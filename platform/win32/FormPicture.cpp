@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Form.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 #include "platform/win32/Png.h"
 
 namespace platform {

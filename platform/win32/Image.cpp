@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Image.h"
 
-#include "platform/Jpeg.h"
+#include "platform/Backend.h"
 #include "platform/win32/Image.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -71,47 +72,39 @@ TImage::TImage()
 {
 }
 
-TImage::~TImage() = default;
-
-void TImage::ReleasePicture()
+void DecodedPictureEnd::operator()(DecodedPicture* picture) const noexcept
 {
-    m_picture.reset();
+    delete picture;
 }
 
-void TImage::DecodeOnce()
+DecodedPicture* NewPictureBitmap(int width, int height, PictureRows& rows)
 {
-    if (m_picture || m_failed || m_jpeg.empty())
-        return;
     auto picture = std::make_unique<DecodedPicture>();
     // A device-independent bitmap of 24 bits, top row first, each row padded to four bytes.
-    const std::size_t stride = (static_cast<std::size_t>(m_width) * 3 + 3) & ~static_cast<std::size_t>(3);
-    try {
-        picture->bits.resize(stride * static_cast<std::size_t>(m_height));
-    } catch (const std::bad_alloc&) {
-        m_failed = true;
-        throw;
-    }
-    const int code = JpegDecodeRgb(reinterpret_cast<const unsigned char*>(m_jpeg.data()), m_jpeg.size(),
-        picture->bits.data(), stride, m_width, m_height);
-    if (code != 0) {
-        m_failed = true;
-        throw EJPEG(code);
-    }
-    // The bitmap keeps its colours in the order blue, green, red.
-    for (int y = 0; y < m_height; ++y) {
-        unsigned char* row = picture->bits.data() + stride * static_cast<std::size_t>(y);
-        for (int x = 0; x < m_width; ++x)
-            std::swap(row[3 * x], row[3 * x + 2]);
-    }
-    picture->width = m_width;
-    picture->height = m_height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+    picture->bits.resize(stride * static_cast<std::size_t>(height));
+    picture->width = width;
+    picture->height = height;
     picture->info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    picture->info.bmiHeader.biWidth = m_width;
-    picture->info.bmiHeader.biHeight = -m_height;
+    picture->info.bmiHeader.biWidth = width;
+    picture->info.bmiHeader.biHeight = -height;
     picture->info.bmiHeader.biPlanes = 1;
     picture->info.bmiHeader.biBitCount = 24;
     picture->info.bmiHeader.biCompression = BI_RGB;
-    m_picture = std::move(picture);
+    rows.bits = picture->bits.data();
+    rows.stride = stride;
+    return picture.release();
+}
+
+void FinishPictureBitmap(DecodedPicture& picture, int width, int height)
+{
+    // The bitmap keeps its colours in the order blue, green, red.
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = picture.bits.data() + stride * static_cast<std::size_t>(y);
+        for (int x = 0; x < width; ++x)
+            std::swap(row[3 * x], row[3 * x + 2]);
+    }
 }
 
 }

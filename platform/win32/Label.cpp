@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Label.h"
+#include "platform/win32/Delivery.h"
 
 #include "platform/Form.h"
 #include "platform/Utf8.h"
+#include "platform/win32/Accessibility.h"
 #include "platform/win32/TextFit.h"
 
 namespace platform {
@@ -42,6 +44,7 @@ void TLabel::SetCaption(std::string caption)
     m_caption = std::move(caption);
     SetWindowTextW(Handle(this), ShownText(m_caption).c_str());
     AdjustSize();
+    LabelTextChanged(Handle(this), m_caption.empty());
 }
 
 bool TLabel::WordWrap() const

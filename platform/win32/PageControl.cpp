@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PageControl.h"
 
-#include "platform/win32/Native.h"
+#include "platform/win32/Accessibility.h"
+#include "platform/win32/Delivery.h"
 
 #include <commctrl.h>
 
@@ -45,6 +46,8 @@ public:
             SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                 SWP_NOACTIVATE);
             ShowWindow(window, index == current ? SW_SHOWNA : SW_HIDE);
+            if (index == current)
+                AnnounceShownTexts(window);
             ++index;
         }
     }
@@ -52,8 +55,7 @@ public:
     void PageChanged()
     {
         ShowCurrentPage();
-        if (m_pages->OnChange)
-            m_pages->OnChange();
+        m_pages->Changed();
     }
 
     bool SwitchPage(bool backwards) override

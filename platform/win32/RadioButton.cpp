@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RadioButton.h"
+#include "platform/win32/Delivery.h"
 
 #include "platform/win32/TextFit.h"
 

@@ -2,13 +2,16 @@
 # The real program and its installer under Wine.
 
 # The program's windows read back through the Windows API: frames, places, the system's controls
-# with their styles, texts and fonts, the modal show and the keyboard. A window needs a display,
+# with their styles, texts and fonts, the modal show and the keyboard; and the table of controls
+# and events that the Qt back end's window tests run too (tests/platform/EventTableTest.cpp). A window needs a display,
 # so the test has a virtual X server and a Wine prefix of its own, as the screen test has.
 add_executable(native_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/windows/program/NativeWindowsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/EventDriver.h ${CMAKE_SOURCE_DIR}/tests/windows/platform/Win32EventDriver.cpp
+  ${CMAKE_SOURCE_DIR}/tests/platform/EventTableTest.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
 )
-target_link_libraries(native_windows_tests PRIVATE program GTest::gtest)
+target_link_libraries(native_windows_tests PRIVATE program GTest::gtest oleacc oleaut32 ole32)
 target_compile_definitions(native_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME Windows.NativeWindows
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24"

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's two windows on the Win32 back end, read back through the Windows API itself: the
 // windows' frames and places, the classes and styles of the system's controls they are made of,
-// their texts and fonts, the modal show of the course window and its keyboard. The windows are
+// their texts and fonts, the modal show of the course window and its keyboard, and what a screen
+// reader hears of the test through the system's events and objects of accessibility. The windows are
 // the real ones of the program, built from its definitions, in a folder with the sample question
 // file.
 #include "platform/Application.h"
 #include "platform/Backend.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
 #include "tests/support/QuestionFileFixtures.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <fstream>
@@ -378,6 +380,142 @@ TEST_F(NativeWindows, EscapeDoesNothing)
     EXPECT_TRUE(ran);
 }
 
+}
+
+namespace {
+
+#ifndef EVENT_OBJECT_LIVEREGIONCHANGED
+constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
+#endif
+
+// One event that a screen reader hears: what it is, the window it names, and the name of that
+// window's object as the reader reads it back through the system's accessibility (oleacc).
+struct HeardEvent {
+    DWORD event;
+    HWND window;
+    std::string name;
+};
+
+std::vector<HeardEvent>* g_heard = nullptr;
+
+// The interface of an accessible object. The tool chain's IID_IAccessible is the data that
+// oleacc.dll exports, which a program reaches only through the import's own pointer; the
+// identifier is written out here instead.
+const IID kAccessibleInterface = { 0x618736e0, 0x3c3d, 0x11cf, { 0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+
+std::string AccessibleName(HWND window)
+{
+    IAccessible* accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kAccessibleInterface,
+        reinterpret_cast<void**>(&accessible));
+    if (found != S_OK || !accessible)
+        return "(no accessible object)";
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string text;
+    if (accessible->get_accName(self, &name) == S_OK && name)
+        text = platform::Utf8(std::wstring_view(name, SysStringLen(name)));
+    SysFreeString(name);
+    accessible->Release();
+    return text;
+}
+
+// The listener of a screen reader: the name changes and the live regions' changes of the
+// program's client objects, as they come.
+void CALLBACK Listen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (!g_heard || object != OBJID_CLIENT || child != CHILDID_SELF || !window)
+        return;
+    g_heard->push_back({ event, window, AccessibleName(window) });
+}
+
+// The listener's hooks, for as long as the object lives.
+class Listener {
+public:
+    explicit Listener(std::vector<HeardEvent>& heard)
+    {
+        g_heard = &heard;
+        CoInitialize(nullptr);
+        for (DWORD event : { static_cast<DWORD>(EVENT_OBJECT_NAMECHANGE), EVENT_OBJECT_LIVEREGIONCHANGED }) {
+            HWINEVENTHOOK hook
+                = SetWinEventHook(event, event, nullptr, Listen, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+            EXPECT_NE(hook, nullptr) << "the system took no listener of the event " << event;
+            m_hooks.push_back(hook);
+        }
+    }
+    ~Listener()
+    {
+        for (HWINEVENTHOOK hook : m_hooks)
+            UnhookWinEvent(hook);
+        // The events the system still holds for the listener are handed over, and dropped.
+        MSG message {};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            platform::ProcessMessage(message);
+        g_heard = nullptr;
+        CoUninitialize();
+    }
+
+private:
+    std::vector<HWINEVENTHOOK> m_hooks;
+};
+
+// What the reader speaks: the names of the live regions' changes, each after the name change of
+// the same window, as the reader hears of the new text.
+std::vector<std::string> Utterances(const std::vector<HeardEvent>& heard)
+{
+    std::vector<std::string> spoken;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (heard[i].event != EVENT_OBJECT_LIVEREGIONCHANGED)
+            continue;
+        const bool named = i > 0 && heard[i - 1].event == EVENT_OBJECT_NAMECHANGE && heard[i - 1].window == heard[i].window;
+        EXPECT_TRUE(named) << "the live region of «" << heard[i].name << "» changed without its name";
+        spoken.push_back(heard[i].name);
+    }
+    return spoken;
+}
+
+}
+
+// A student who cannot see the screen takes the test: the screen reader hears each question as it
+// appears, the first as the window opens, then the score and the grade after the last «Дальше»,
+// in the order the Linux program's screen reader speaks them.
+TEST_F(NativeWindows, AScreenReaderHearsEveryQuestionAndTheResultInOrder)
+{
+    std::vector<HeardEvent> heard;
+    std::vector<std::string> questions;
+    std::string score, grade;
+    bool ran = false;
+    {
+        Listener listener(heard);
+        WhenShown([&] {
+            for (int number = 1; number <= 15; ++number) {
+                questions.push_back(Form2->Label1->Caption());
+                // The events come to the listener as the loop takes the messages.
+                MSG message {};
+                while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                    platform::ProcessMessage(message);
+                Form2->Button2->Click();
+            }
+            score = Form2->Label2->Caption();
+            grade = Form2->Label3->Caption();
+            MSG message {};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                platform::ProcessMessage(message);
+        }, ran);
+        Form1->Button3->Click();
+        EXPECT_TRUE(ran);
+    }
+    ASSERT_EQ(questions.size(), 15u);
+    for (int number = 1; number <= 15; ++number)
+        EXPECT_EQ(questions[number - 1].rfind(" Вопрос №" + std::to_string(number) + ". ", 0), 0u) << questions[number - 1];
+    EXPECT_EQ(score.rfind("Вы набрали ", 0), 0u) << score;
+    EXPECT_EQ(grade.rfind("Ваша оценка ", 0), 0u) << grade;
+    std::vector<std::string> expected = questions;
+    expected.push_back(score);
+    expected.push_back(grade);
+    EXPECT_EQ(Utterances(heard), expected);
 }
 
 // The windows need the application object of the program, one for the process, as the program

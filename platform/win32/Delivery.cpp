@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/win32/Native.h"
+// The one way a window of the Win32 back end receives its messages: the window procedures of the
+// back end's own classes and of the subclassed standard controls hand every message to its widget,
+// whose Deliver runs the control's handling inside the dispatch.
+#include "platform/win32/Delivery.h"
 
 #include "platform/Dispatch.h"
 
 #include <commctrl.h>
-
-#include <algorithm>
-#include <map>
-#include <tuple>
 
 namespace platform {
 
@@ -16,43 +15,6 @@ namespace {
 // The property that marks a window as one of ours and holds its NativeWidget.
 const wchar_t* const kWidgetProperty = L"PascalLoops.Widget";
 
-}
-
-const wchar_t* const kFormClass = L"PascalLoops.Form";
-const wchar_t* const kPanelClass = L"PascalLoops.Panel";
-const wchar_t* const kImageClass = L"PascalLoops.Image";
-
-std::wstring Wide(std::string_view utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(std::wstring_view wide)
-{
-    if (wide.empty())
-        return {};
-    const int length
-        = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
-std::string WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Utf8(text);
-}
-
-void SetWindowText(HWND window, std::string_view text)
-{
-    SetWindowTextW(window, Wide(text).c_str());
 }
 
 NativeWidget* NativeOf(HWND window)
@@ -262,113 +224,6 @@ LRESULT NativeWidget::Default(UINT message, WPARAM wParam, LPARAM lParam)
     if (m_subclassed)
         return DefSubclassProc(m_handle, message, wParam, lParam);
     return DefWindowProcW(m_handle, message, wParam, lParam);
-}
-
-void RegisterWindowClasses()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = OwnWindowProcedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    // Forms and pages are painted in the button face, as dialog windows are.
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = kFormClass;
-    RegisterClassExW(&windowClass);
-    windowClass.hIcon = nullptr;
-    windowClass.lpszClassName = kPanelClass;
-    RegisterClassExW(&windowClass);
-    windowClass.hbrBackground = nullptr;
-    windowClass.lpszClassName = kImageClass;
-    RegisterClassExW(&windowClass);
-}
-
-namespace {
-
-// The hidden window that holds the controls before they are placed. A common control sends its
-// notifications to the parent it was created in for the whole of its life (a tab control its
-// change of page), so this window hands them on to the controls, as every window of ours does.
-class ParkingWidget : public NativeWidget {
-public:
-    ParkingWidget()
-        : NativeWidget(nullptr)
-    {
-        RegisterWindowClasses();
-        HWND window = CreateWindowExW(0, kPanelClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-            GetModuleHandleW(nullptr), this);
-        if (!window)
-            throw Exception("Cannot create the windows of the program");
-    }
-};
-
-}
-
-HWND ParkingWindow()
-{
-    static ParkingWidget* parking = new ParkingWidget;
-    return parking->Handle();
-}
-
-HFONT FontHandle(const TFont& font)
-{
-    using Key = std::tuple<std::string, int, bool, bool, bool, std::string>;
-    static std::map<Key, HFONT> fonts;
-    const Key key { font.Name, font.Height, font.Bold, font.Italic, font.Underline, font.Charset };
-    if (auto found = fonts.find(key); found != fonts.end())
-        return found->second;
-    // A negative height is the height of the characters, a positive one that of the cell.
-    const int height = std::clamp(font.Height, -kMaxFontPixels, kMaxFontPixels);
-    // The texts are Russian: a font asked for by the system's default character set is asked for
-    // with the Cyrillic one, so that a system of another language still picks a face that has the
-    // letters (an old raster "MS Sans Serif" of a Western Windows has none).
-    const BYTE charset = font.Charset == "ANSI_CHARSET" ? ANSI_CHARSET : RUSSIAN_CHARSET;
-    HFONT handle = CreateFontW(height == 0 ? -1 : height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic,
-        font.Underline, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-        DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
-    if (!handle)
-        handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    fonts.emplace(key, handle);
-    return handle;
-}
-
-int NextControlId()
-{
-    static int next = 1000;
-    return next++;
-}
-
-namespace {
-
-// Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page of the page control that
-// holds the focus.
-bool SwitchedPage(const MSG& message)
-{
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !(GetKeyState(VK_CONTROL) & 0x8000))
-        return false;
-    const bool backwards = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    for (HWND window = message.hwnd; window; window = GetParent(window)) {
-        if (NativeWidget* widget = NativeOf(window); widget && widget->SwitchPage(backwards))
-            return true;
-    }
-    return false;
-}
-
-}
-
-void ProcessMessage(MSG& message)
-{
-    if (SwitchedPage(message))
-        return;
-    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root && NativeOf(root) && IsDialogMessageW(root, &message))
-        return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
 }
 
 }

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Internal to the Win32 back end, as platform/qt/Delivery.h is to the Qt one: the one way a window
+// of the platform receives the system's messages.
+
+#include "platform/Control.h"
+#include "platform/win32/Native.h"
+
+namespace platform {
+
+// The Win32 back end's side of every control: one window, which it creates and destroys, and
+// the control's own handling of that window's messages. Every message of the window comes to
+// Deliver, which runs Receive inside the dispatch, so that whatever a handler throws reaches the
+// error box and never the window manager's code. A failure while painting is reported once the
+// paint is over, and the window counts as painted. The notifications that a standard control
+// sends its parent (a click, a change of tab, the colours to draw with) are handed back to the
+// control that sent them, through Command, Notify and Colours.
+class NativeWidget {
+public:
+    explicit NativeWidget(TControl* owner)
+        : m_owner(owner)
+    {
+    }
+    virtual ~NativeWidget();
+    NativeWidget(const NativeWidget&) = delete;
+    NativeWidget& operator=(const NativeWidget&) = delete;
+
+    HWND Handle() const { return m_handle; }
+    TControl* Owner() const { return m_owner; }
+    // Whether this is a top-level window (a form), whose size is its client area's and whose
+    // position is its frame's.
+    virtual bool TopLevel() const { return false; }
+
+    // The children aligned to the client area follow its size from now on.
+    void FollowSize() { m_followSize = true; }
+    // Whether the control stands behind its siblings whatever their order, as a picture under the
+    // buttons drawn over it.
+    virtual bool Background() const { return false; }
+    // Brings the next or the previous page to the front, for a page control; false elsewhere.
+    virtual bool SwitchPage(bool backwards)
+    {
+        (void)backwards;
+        return false;
+    }
+
+    // The message as the window receives it, from the system or from a subclassed control.
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Creates the window of one of the system's classes ("BUTTON", "STATIC", ...), subclassed,
+    // or of one of the back end's own, in the parking window until the control is placed.
+    void CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle = 0);
+    void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
+    // Makes the window of a standard control anew with other styles, in the same place, with the
+    // same identifier, font, text and visibility; for the styles a control takes only when it is
+    // created.
+    void Recreate(DWORD style);
+
+    // Our part of a message: true, with the result, when it has handled it and the window's
+    // own handling is not to run.
+    virtual bool Receive(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // A WM_COMMAND notification that this control sent its parent.
+    virtual void Command(WORD code) { (void)code; }
+    // A WM_NOTIFY notification that this control sent its parent.
+    virtual bool Notify(const NMHDR& header, LRESULT& result)
+    {
+        (void)header;
+        (void)result;
+        return false;
+    }
+    // The brush to paint this control's background with, for the WM_CTLCOLOR messages, or null
+    // for the system's own.
+    virtual HBRUSH Colours(HDC dc);
+    // The window's own handling: its class's procedure, or the default one.
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    friend LRESULT CALLBACK OwnWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK SubclassProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void Attach(HWND handle);
+
+    TControl* m_owner;
+    HWND m_handle = nullptr;
+    bool m_subclassed = false;
+    bool m_followSize = false;
+};
+
+// Reaches into any control, for the back end's own functions.
+struct NativeAccess {
+    static NativeWidget* Widget(const TControl* control) { return control->m_widget; }
+    static void AlignControls(TControl* control) { control->AlignControls(); }
+    static const TFont& EffectiveFont(const TControl* control) { return control->EffectiveFont(); }
+};
+
+// The native window of a control; the widget of a window of ours, or null.
+HWND Handle(const TControl* control);
+NativeWidget* NativeOf(HWND window);
+
+// The window procedures: of the back end's own window classes, and of the standard controls,
+// which are subclassed.
+LRESULT CALLBACK OwnWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SubclassProcedure(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+
+}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class TWidget {
+public:
+    TWidget();
+    void Paint();
+    void Extra();
+};
