@@ -40,11 +40,12 @@ test-sanitizers: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Packaging\.'
 
-# Benchmarks: an optimised build of its own, then one table of ratios (bench/README.md).
+# Benchmarks: an optimised build of its own, then one table of ratios (bench/README.md). The
+# Windows start-up row measures the Windows build (make windows) under Wine.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench --target benchmarks -j $(JOBS)
-	bash bench/run-benchmarks.sh build-bench
+	WINDOWS_BUILD=$(WINDOWS_BUILD) WINDOWS_DEPS=$(WINDOWS_DEPS) bash bench/run-benchmarks.sh build-bench
 
 # The program for Windows, cross-built with mingw-w64 on the Win32 back end: the 64-bit
 # build-windows/pascal-loops.exe and pascal-loops-check.exe, their 32-bit builds in

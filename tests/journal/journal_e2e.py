@@ -196,7 +196,7 @@ class Case:
 
     def windows(self):
         """The program's visible top-level windows."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", ""],
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
                                capture_output=True, text=True, timeout=10)
         return found.stdout.split()
 
