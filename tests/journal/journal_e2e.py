@@ -347,8 +347,10 @@ def case_off(case):
         case.answer(number, choice)
     case.close_course_window()
     case.exit_program()
-    ended = f"{case.process.pid} +++ exited with"
-    poll("the trace of the program's end", lambda: any(line.startswith(ended) for line in open(trace)))
+    # strace pads the process id on the left of each line: "1234  +++ exited with 0 +++".
+    pid = str(case.process.pid)
+    poll("the trace of the program's end",
+         lambda: any(line.split(None, 1)[:1] == [pid] and "+++ exited with" in line for line in open(trace)))
     if snapshot(case.folder) != before:
         raise TestFailure("the start folder changed during a test without the journal")
     writes = []
