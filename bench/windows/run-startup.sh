@@ -27,5 +27,5 @@ x86_64-w64-mingw32-g++ -std=c++17 -O2 -municode -mwindows -s -static \
     -I"$deps/include" "$here/plain_win32_window.cpp" "$out/plain_win32_window.res.o" \
     -L"$deps/lib" -ljpeg -o "$out/plain_win32_window.exe"
 
-python3 "$here/startup_wine.py" --ours "$build/pascal-loops.exe" --floor "$out/plain_win32_window.exe" \
+python3 "$here/startup_wine.py" --ours "${BENCH_WINDOWS_OURS:-$build/pascal-loops.exe}" --floor "$out/plain_win32_window.exe" \
     --runs "${BENCH_WINDOWS_RUNS:-15}" --samples "$out/startup-wine.tsv" --prefix "$out/wine-prefix"

@@ -132,12 +132,18 @@ def main(argv):
 
     def forward(number, frame):
         try:
-            child.send_signal(number)
+            os.kill(child.pid, number)
         except ProcessLookupError:
             pass
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, forward)
-    status = child.wait()
+    # Every process orphaned while the command runs is collected as it ends, so that none lingers
+    # as a zombie that a test's "is it still running?" would take for a live one.
+    while True:
+        pid, wait_status = os.waitpid(-1, 0)
+        if pid == child.pid:
+            status = os.waitstatus_to_exitcode(wait_status)
+            break
     end_leftovers(grace)
     if scratch:
         shutil.rmtree(scratch, ignore_errors=True)
