@@ -19,9 +19,12 @@ run: build
 	cd sample && exec ../$(BUILD)/pascal-loops
 
 # Every test of the ordinary build, the fuzz targets over their corpora for a minute each, and the
-# whole suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# whole suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer. Each ctest run
+# goes through tests/support/contained.py: whatever a test started and left running is ended,
+# and named, when the run ends.
+CONTAINED = python3 $(CURDIR)/tests/support/contained.py --
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CONTAINED) ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-check
 	$(MAKE) test-sanitizers
 	$(MAKE) test-windows
@@ -38,13 +41,14 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 test-sanitizers: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZE)"
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Packaging\.'
+	cd build-asan && $(SANITIZER_ENV) $(CONTAINED) ctest --output-on-failure -j $(JOBS) -E '^Packaging\.'
 
-# Benchmarks: an optimised build of its own, then one table of ratios (bench/README.md).
+# Benchmarks: an optimised build of its own, then one table of ratios (bench/README.md). The
+# Windows start-up row measures the Windows build (make windows) under Wine.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench --target benchmarks -j $(JOBS)
-	bash bench/run-benchmarks.sh build-bench
+	WINDOWS_BUILD=$(WINDOWS_BUILD) WINDOWS_DEPS=$(WINDOWS_DEPS) bash bench/run-benchmarks.sh build-bench
 
 # The program for Windows, cross-built with mingw-w64 on the Win32 back end: the 64-bit
 # build-windows/pascal-loops.exe and pascal-loops-check.exe, their 32-bit builds in
@@ -77,5 +81,5 @@ windows:
 # then a Wine program hangs as it ends, its work done (about one run in two hundred here, under
 # load): a test that timed out runs once more; a test that failed does not.
 test-windows: windows
-	timeout 900 bash tests/windows/smoke.sh $(WINDOWS_BUILD)
-	cd $(WINDOWS_BUILD) && timeout 1800 ctest --output-on-failure -j $(JOBS) --repeat after-timeout:2
+	timeout 900 $(CONTAINED) bash tests/windows/smoke.sh $(WINDOWS_BUILD)
+	cd $(WINDOWS_BUILD) && timeout 1800 $(CONTAINED) ctest --output-on-failure -j $(JOBS) --repeat after-timeout:2

@@ -12,6 +12,9 @@
 #   BENCH_RUNS   starts of each program per platform for the start-up benchmark (default 25)
 #   BENCH_WORK   folder for the big question files, written and deleted again (default /tmp)
 #   BENCH_QUICK  set to 1 for a short trial run: fewer repetitions, 1 MiB lines instead of 10 MiB
+#   WINDOWS_BUILD, WINDOWS_DEPS  the Windows build (make windows) and its deps prefix: the Windows
+#                start-up row measures the program there under Wine (bench/windows/)
+#   BENCH_WINDOWS_RUNS  starts of each program for the Windows start-up row (default 15)
 #
 # The exit status is 0 when every benchmark ran, whatever the verdicts; it is 1 when one failed.
 set -euo pipefail
@@ -72,6 +75,18 @@ if command -v xvfb-run >/dev/null 2>&1; then
     --samples "$results/startup-xcb.tsv"
 else
   printf '1. start-up under Xvfb\t-\t-\tnan\t-\tFAILED (xvfb-run is not installed)\n' >>"$rows"
+  failed=1
+fi
+
+windows_build=${WINDOWS_BUILD:-build-windows}
+windows_deps=${WINDOWS_DEPS:-$windows_build/deps}
+echo "1. start-up under Wine ..." >&2
+if [[ -f "$windows_build/pascal-loops.exe" && -f "$windows_deps/x86_64/lib/libjpeg.a" && -x /usr/lib/wine/wine64 ]]; then
+  collect "$results/startup-wine.log" bash "$(dirname "$0")/windows/run-startup.sh" "$windows_build" \
+    "$windows_deps/x86_64" "$results/windows"
+else
+  printf '1. start-up under Wine\t-\t-\tnan\t<= 1.10\tFAILED (no Windows build in %s: make windows first)\n' \
+    "$windows_build" >>"$rows"
   failed=1
 fi
 

@@ -36,6 +36,23 @@ public:
         return style;
     }
 
+    // The text waits for the memo's first showing: the edit control lays out every line of its
+    // text, with a device context for each, whenever it is given the text, a size, a font or a
+    // style anew, and a window that is not shown needs none of that. The course window's theory
+    // (six hundred lines) laid out four times as its definition is read was most of the
+    // program's start-up under Wine.
+    bool Shown() const { return m_shown; }
+    void SetPendingText(std::wstring text) { m_pending = std::move(text); }
+    const std::wstring& PendingText() const { return m_pending; }
+    void TakePendingText()
+    {
+        m_shown = true;
+        if (!m_pending.empty())
+            SetWindowTextW(Handle(), m_pending.c_str());
+        m_pending.clear();
+        m_pending.shrink_to_fit();
+    }
+
     void FollowStyles()
     {
         const DWORD wanted = Styles();
@@ -74,6 +91,8 @@ protected:
 private:
     static constexpr DWORD kAlways = ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP;
     TMemo* m_memo;
+    bool m_shown = false;
+    std::wstring m_pending;
 };
 
 }
@@ -87,7 +106,8 @@ std::vector<std::string> TMemo::Lines() const
 {
     // Every paragraph of the edit control is a line; the control breaks them with CR LF.
     std::vector<std::string> lines;
-    const std::string text = WindowText(Handle(this));
+    const auto* widget = static_cast<const MemoWidget*>(Widget());
+    const std::string text = widget->Shown() ? WindowText(Handle(this)) : Utf8(widget->PendingText());
     if (text.empty())
         return lines;
     std::size_t start = 0;
@@ -112,7 +132,12 @@ void TMemo::SetText(std::string text)
     }
     // The edit control's own limit is far below a long text; the memo takes whatever it is given.
     SendMessageW(Handle(this), EM_SETLIMITTEXT, 0, 0);
-    SetWindowText(Handle(this), crlf);
+    auto* widget = static_cast<MemoWidget*>(Widget());
+    if (widget->Shown()) {
+        SetWindowText(Handle(this), crlf);
+        return;
+    }
+    widget->SetPendingText(Wide(crlf));
 }
 
 bool TMemo::ReadOnly() const
@@ -144,7 +169,8 @@ void TMemo::SetWantTabs(bool wantTabs)
 
 void TMemo::FirstShown()
 {
-    // The edit control takes its text at once; nothing waits for the first showing.
+    // The text kept since it was set is laid out once, at the memo's final size, font and styles.
+    static_cast<MemoWidget*>(Widget())->TakePendingText();
 }
 
 void TMemo::Loaded()

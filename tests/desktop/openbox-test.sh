@@ -278,20 +278,43 @@ check_owned() {
     wait_for "$what to be in the state _NET_WM_STATE_MODAL" has_state "$id" _NET_WM_STATE_MODAL &&
         pass "$what is modal (_NET_WM_STATE_MODAL)"
 }
+# Waits until the window manager has handled every request and event that came before: it is
+# asked to change the number of desktops, which it does in turn and shows on the root window,
+# and the number is then set back the same way.
+wm_caught_up() {
+    local count
+    count=$(xdotool get_num_desktops) || return 1
+    xdotool set_num_desktops $((count + 1))
+    wait_for "the window manager to catch up" desktops_are $((count + 1)) || return 1
+    xdotool set_num_desktops "$count"
+    wait_for "the window manager to catch up" desktops_are "$count"
+}
+desktops_are() {
+    [[ "$(xdotool get_num_desktops 2>/dev/null)" == "$1" ]]
+}
+# After a user's step: the window manager has handled it, the program has answered it (the owned
+# window is given the focus back, as the program does when its owner is brought forward), and
+# the window manager has handled what the program asked for in turn.
+settled_with_active() {
+    local id=$1 what=$2
+    wm_caught_up
+    wait_for "$what to be active again" is_active "$id"
+    wm_caught_up
+}
 # Tries each way a user brings the main window forward and checks that the window stays above it.
 check_stays_above() {
     local id=$1 main=$2 what=$3
     above "$id" "$main" && pass "$what is above the main window" || fail "$what is not above the main window"
     click "$main" 100 300
-    sleep 0.5
+    settled_with_active "$id" "$what"
     above "$id" "$main" && pass "after a click on the main window, $what is still above it" ||
         fail "a click on the main window raised it over $what"
     xdotool windowactivate "$main" 2>/dev/null
-    sleep 0.5
+    settled_with_active "$id" "$what"
     above "$id" "$main" && pass "after the main window was activated, $what is still above it" ||
         fail "activating the main window (_NET_ACTIVE_WINDOW) raised it over $what"
     xdotool windowraise "$main"
-    sleep 0.5
+    settled_with_active "$id" "$what"
     above "$id" "$main" && pass "after the main window was raised, $what is still above it" ||
         fail "raising the main window raised it over $what"
     wait_for "$what to be active again" is_active "$id" && pass "$what has the focus again"
@@ -321,8 +344,13 @@ check_stays_above "$course" "$main" "the course window"
 
 # Moved and closed with «Назад», it opens again where it was moved to: being owned does not
 # let the window manager place it anew.
+before_move=$(position_of "$course")
 xdotool windowmove "$course" 40 60
-sleep 0.5
+moved_away() {
+    [[ "$(position_of "$course")" != "$before_move" ]]
+}
+wait_for "the course window to move" moved_away
+wm_caught_up
 moved=$(position_of "$course")
 click "$course" $((576 + 37)) $((440 + 12))
 wait_for "the course window to close" gone "$course"

@@ -14,7 +14,9 @@ from the disk:
   read-only    the journal folder on a read-only file system: the warning box at start-up;
   removed      the journal folder removed during the test: the error box at its end.
 
-Every wait has a deadline, and the program is ended when the case ends, passed or not.
+Every step waits for the state it needs (a window shown or gone, the keyboard focus moved to a
+window, the clipboard filled, the program ended), never for a fixed time; every wait has a
+deadline, and the program is ended when the case ends, passed or not.
 """
 
 import os
@@ -32,7 +34,8 @@ BOX_TITLE = "Pascal-loops"
 JOURNAL = "Результаты"
 QUESTIONS = 15
 STEP_TIMEOUT = 20.0
-KEY_PAUSE = 0.12
+# How often a wait looks again at what it waits for; not a pause between steps.
+POLL_INTERVAL = 0.05
 NAME = "Иванова Мария"
 CLASS = "9Б"
 
@@ -53,7 +56,7 @@ def poll(what, probe, timeout=STEP_TIMEOUT):
             return value
         if time.monotonic() > end:
             raise TestFailure(f"waited {timeout:.0f} s for {what}")
-        time.sleep(0.05)
+        time.sleep(POLL_INTERVAL)
 
 
 def decode_line(raw):
@@ -80,9 +83,11 @@ def grade_for(score):
 
 
 def key(*names):
+    # The X server queues the keys for the focused window in the order they are pressed, and the
+    # program reads them in that order: keys meant for one window need no pause between them. A
+    # step that moves the focus to another window waits for the focus to arrive there.
     for name in names:
         subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=10)
-        time.sleep(KEY_PAUSE)
 
 
 def type_text(text):
@@ -93,10 +98,25 @@ def type_text(text):
     if text.isascii():
         subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "60", text], check=True, timeout=30)
         return
-    subprocess.run(["xclip", "-selection", "clipboard", "-in"], input=text.encode("utf-8"), check=True, timeout=10)
-    time.sleep(0.2)
+    # xclip serves the clipboard in the foreground, as a child of the test's own, until another
+    # text takes the clipboard or the case ends; the paste is pressed once the clipboard gives the
+    # text back. The program fetches the text as it handles the paste, before any key after it.
+    server = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-in"], stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    CLIPBOARD_SERVERS.append(server)
+    server.stdin.write(text.encode("utf-8"))
+    server.stdin.close()
+    poll("the clipboard to hold the text", lambda: clipboard() == text)
     key("ctrl+v")
-    time.sleep(KEY_PAUSE)
+
+
+# The xclip processes that served the clipboard, ended with the case.
+CLIPBOARD_SERVERS = []
+
+
+def clipboard():
+    read = subprocess.run(["xclip", "-selection", "clipboard", "-out"], capture_output=True, timeout=10)
+    return read.stdout.decode("utf-8", errors="replace") if read.returncode == 0 else None
 
 
 def visible_windows(title):
@@ -113,10 +133,21 @@ def wait_gone(title, what):
     poll(what, lambda: not visible_windows(title))
 
 
+def focused():
+    """The top-level window that has the keyboard focus, or None."""
+    found = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10)
+    return found.stdout.strip() or None
+
+
+def wait_focus(window, what):
+    poll(what, lambda: focused() == window)
+
+
 def focus(window):
     subprocess.run(["xdotool", "windowactivate", "--sync", window], timeout=10)
     subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=10)
-    time.sleep(0.3)
+    wait_focus(window, "the keyboard focus on the window")
+
 
 
 def read_record(path):
@@ -144,6 +175,8 @@ class Case:
         self.right = right_options(os.path.join(self.folder, "Zyx_vopr.txt"))
         self.checked = 1
         self.named = False
+        self.main = None
+        self.course = None
 
     def start(self, wrapper=()):
         env = dict(os.environ)
@@ -156,10 +189,23 @@ class Case:
             env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
         self.process = subprocess.Popen(list(wrapper) + [self.program], cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
-        main = wait_window(MAIN_TITLE, "the main window")
-        focus(main)
+        self.main = wait_window(MAIN_TITLE, "the main window")
+        focus(self.main)
         self.checked = 1
-        return main
+        return self.main
+
+    def windows(self):
+        """The program's visible top-level windows."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True, timeout=10)
+        return found.stdout.split()
+
+    def course_window(self):
+        """The course window: the program's visible window that is neither the main window nor a dialog."""
+        def find():
+            others = set(visible_windows(DIALOG_TITLE)) | set(visible_windows(BOX_TITLE)) | {self.main}
+            return next((w for w in self.windows() if w not in others), None)
+        return poll("the course window", find)
 
     def running(self):
         if self.process.poll() is not None:
@@ -169,8 +215,13 @@ class Case:
     def open_test(self):
         """From the main window's «Тестирование», focused, opens the course window on its test page."""
         self.named = False
+        wait_focus(self.main, "the keyboard focus on the main window")
         key("space")
-        time.sleep(1.0)
+        # The course window takes the focus as it opens, and with the journal the name dialog
+        # then opens over it.
+        poll("the keyboard focus to leave the main window", lambda: focused() not in (None, self.main)
+             and focused() in self.windows())
+        self.course = self.course_window()
 
     def open_test_from_start(self):
         # The focus is on «Теоретическая часть» at start-up; «Тестирование» is two tabs on.
@@ -189,7 +240,7 @@ class Case:
         key("Return")
         wait_gone(DIALOG_TITLE, "the name dialog to close")
         self.named = True
-        time.sleep(0.5)
+        wait_focus(self.course, "the keyboard focus back on the course window")
 
     def answer(self, number, choice):
         """Answers question `number` (1-based) with option `choice` and presses «Дальше»."""
@@ -208,7 +259,6 @@ class Case:
                 key("Up")
                 self.checked -= 1
         key("Tab", "space")
-        time.sleep(0.2)
         self.running()
 
     def choices(self, wrong_from):
@@ -221,10 +271,13 @@ class Case:
 
     def close_course_window(self):
         key("alt+F4")
-        time.sleep(0.8)
+        course = self.course
+        poll("the course window to close", lambda: course not in self.windows())
+        self.course = None
 
     def exit_program(self):
         # The focus is back on «Тестирование» in the main window; «Выход» is the next tab stop.
+        wait_focus(self.main, "the keyboard focus back on the main window")
         key("Tab", "space")
         try:
             status = self.process.wait(timeout=STEP_TIMEOUT)
@@ -256,6 +309,9 @@ class Case:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        for server in CLIPBOARD_SERVERS:
+            server.kill()
+            server.wait()
         self.output.close()
         shutil.rmtree(self.base, ignore_errors=True)
 
@@ -280,7 +336,10 @@ def snapshot(folder):
 def case_off(case):
     before = snapshot(case.folder)
     trace = os.path.join(case.base, "opens.txt")
-    case.start(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", trace])
+    # With -D the tracer runs as a detached grandchild and the program keeps the process the test
+    # started: the test waits for the program to end, not for the tracer, which would wait for
+    # whatever the program left running. The trace is read once it holds the program's end.
+    case.start(["strace", "-D", "-f", "-q", "-e", "trace=open,openat,openat2,creat", "-o", trace])
     case.open_test_from_start()
     if visible_windows(DIALOG_TITLE):
         raise TestFailure("the name dialog opened without the journal folder")
@@ -288,6 +347,10 @@ def case_off(case):
         case.answer(number, choice)
     case.close_course_window()
     case.exit_program()
+    # strace pads the process id on the left of each line: "1234  +++ exited with 0 +++".
+    pid = str(case.process.pid)
+    poll("the trace of the program's end",
+         lambda: any(line.split(None, 1)[:1] == [pid] and "+++ exited with" in line for line in open(trace)))
     if snapshot(case.folder) != before:
         raise TestFailure("the start folder changed during a test without the journal")
     writes = []

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs one case of journal_e2e.py on a virtual X server of its own.
+# Runs one case of journal_e2e.py on a virtual X server and with a session bus of its own: no
+# toolkit autolaunches a bus that outlives the test, and no process the test started is left
+# when it ends (tests/support/contained.py).
 # Usage: run-journal-e2e.sh PROGRAM SAMPLE_FOLDER CASE
 set -u
 if [[ $# -ne 3 ]]; then
@@ -8,15 +10,15 @@ if [[ $# -ne 3 ]]; then
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xvfb-run xauth Xvfb xdotool strace unshare; do
+for tool in xvfb-run xauth Xvfb xdotool xclip strace unshare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing: run tools/install-deps.sh"; exit 1; }
 done
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Server numbers from 190 up keep clear of the other tests under Xvfb.
-xvfb-run -a -n 190 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+/usr/bin/python3 "$here/../support/contained.py" --session-bus -- xvfb-run -a -n 190 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     /usr/bin/python3 "$here/journal_e2e.py" "$1" "$2" "$3"
 status=$?
 [[ $status -ne 0 && -s "$scratch/xvfb.log" ]] && cat "$scratch/xvfb.log"

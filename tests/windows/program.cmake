@@ -13,8 +13,11 @@ add_executable(native_windows_tests
 )
 target_link_libraries(native_windows_tests PRIVATE program GTest::gtest oleacc oleaut32 ole32)
 target_compile_definitions(native_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Each test with a prefix of its own runs under tests/support/contained.py, which ends whatever of
+# Wine's outlives the test.
+set(WINDOWS_CONTAINED python3 ${CMAKE_SOURCE_DIR}/tests/support/contained.py --)
 add_test(NAME Windows.NativeWindows
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+  COMMAND ${WINDOWS_CONTAINED} xvfb-run -a -s "-screen 0 1024x768x24"
     ${CMAKE_SOURCE_DIR}/tools/windows/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-prefix-windows --timeout 120
     $<TARGET_FILE:native_windows_tests> --gtest_color=no)
 set_tests_properties(Windows.NativeWindows PROPERTIES TIMEOUT 240)
@@ -23,7 +26,7 @@ set_tests_properties(Windows.NativeWindows PROPERTIES TIMEOUT 240)
 # pointer (tests/windows/e2e). Its Wine prefix is its own: a Wine server started by the session of
 # the console tests, which have no display, could open no window.
 add_test(NAME Windows.Screen
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/windows/e2e/screen_e2e.py $<TARGET_FILE:pascal-loops>
+  COMMAND ${WINDOWS_CONTAINED} python3 ${CMAKE_SOURCE_DIR}/tests/windows/e2e/screen_e2e.py $<TARGET_FILE:pascal-loops>
     --wine ${CMAKE_SOURCE_DIR}/tools/windows/wine-run --artifacts ${CMAKE_BINARY_DIR}/screen-artifacts)
 set_tests_properties(Windows.Screen PROPERTIES TIMEOUT 420
   ENVIRONMENT "WINE_RUN_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix-screen")
@@ -33,7 +36,7 @@ set_tests_properties(Windows.Screen PROPERTIES TIMEOUT 420
 # course window, so the test has a virtual display and a Wine prefix of its own.
 if(TARGET pascal-loops-check)
   add_test(NAME Windows.Installer
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+    COMMAND ${WINDOWS_CONTAINED} xvfb-run -a -s "-screen 0 1024x768x24"
       bash ${CMAKE_SOURCE_DIR}/tests/windows/installer.sh ${CMAKE_BINARY_DIR}
       $<TARGET_FILE:pascal-loops> $<TARGET_FILE:pascal-loops-check>)
   set_tests_properties(Windows.Installer PROPERTIES TIMEOUT 600

@@ -195,9 +195,9 @@ class OrcaRun(atspi_test.Run):
 
     def key(self, *keys):
         for name in keys:
+            # The X server queues the keys in order and the program takes them in that order; each
+            # step then waits for what Orca says of it (hear, settle), not for a time.
             subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=10)
-            # A short pause lets the program take each key before the next, as a person's would.
-            time.sleep(0.15)
 
     # Speech.
 

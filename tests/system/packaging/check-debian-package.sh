@@ -123,7 +123,17 @@ for ((tenth = 0; tenth < 200; tenth++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-sleep 1
+# Then until the program waits in its event loop, its windows built: its main thread sleeps in
+# poll (the kernel's wait for it is named after poll or select).
+idle_in_event_loop() {
+    [[ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" == S ]] &&
+        grep -Eq 'poll|select' "/proc/$pid/wchan" 2>/dev/null
+}
+for ((tenth = 0; tenth < 200; tenth++)); do
+    idle_in_event_loop && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
 
 if kill -0 "$pid" 2>/dev/null; then
     check "the running process is the packaged program" equals "$program" "$(readlink "/proc/$pid/exe")"
@@ -146,7 +156,7 @@ if kill -0 "$pid" 2>/dev/null; then
     check "the program ended by SIGTERM" equals $((128 + 15)) "$status"
 else
     wait "$pid" && status=0 || status=$?
-    fail "the packaged program was not running a second after it started (exit status $status)"
+    fail "the packaged program ended before it was waiting in its event loop (exit status $status)"
 fi
 check "the program said nothing about a failure" \
     bash -c '! grep -Eiq "could not|failed|cannot|error" "$1"' _ "$scratch/program.log"

@@ -18,6 +18,7 @@ import argparse
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -175,6 +176,14 @@ class Program:
         return self.process.poll()
 
     def stop(self):
+        if self.run.wine and self.process.poll() is None:
+            # The Wine server ends the program and Wine's own service processes politely; ended
+            # by a signal with the runner, the services would outlive the server.
+            self.run.end_wine_server()
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                pass
         xscreen.stop(self.process)
 
 
@@ -261,9 +270,26 @@ class Run:
         if self.current:
             shutil.copy(self.current.log, os.path.join(self.artifacts, name + ".log"))
 
+    def end_wine_server(self):
+        """Ends the Wine server of the run's prefix, with every program and service it serves,
+        and waits (bounded) until it has ended."""
+        prefix = os.environ.get("WINE_RUN_PREFIX")
+        if not self.wine or not prefix or not os.path.isdir(prefix):
+            return
+        server = os.environ.get("WINE_RUN_SERVER", "/usr/lib/wine/wineserver64")
+        env = dict(os.environ, WINEPREFIX=prefix)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        try:
+            # -k connects to a running server only; -w then waits for it to be gone.
+            if subprocess.run([server, "-k"], timeout=30, **quiet).returncode == 0:
+                subprocess.run([server, "-w"], timeout=30, **quiet)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            print(f"  note: the Wine server of {prefix} could not be ended: {error}")
+
     def close(self):
         if self.current:
             self.current.stop()
+        self.end_wine_server()
         self.display.close()
 
 

@@ -63,6 +63,10 @@ def wait_for(what, probe, seconds, deadline, interval=0.1):
 
 def tool(args, env=None, data=None, check=True):
     """Runs a command-line tool to its end, boundedly, and returns its standard output as bytes."""
+    if args[0] == "tesseract":
+        # Tesseract's OpenMP threads wait for each other by spinning: on a busy machine one
+        # reading then takes many times as long as on one thread, which is all a line needs.
+        env = dict(env if env is not None else os.environ, OMP_THREAD_LIMIT="1")
     try:
         done = subprocess.run(args, env=env, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=TOOL_SECONDS, check=False)
