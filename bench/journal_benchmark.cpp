@@ -75,7 +75,7 @@ void MakeJournal(const std::string& folder, const std::string& questions)
                 right[q] = q % 3 + 1;
             return right;
         }());
-        record.grade = record.finished ? results::GradeOf(record.score) : 0;
+        record.grade = record.finished ? quiz::GradeForScore(record.score) : 0;
         char random[40];
         std::snprintf(random, sizeof random, "%032d", i);
         const std::string name = platform::RecordFileName(1797507100 + i * 60, record.computer, random);

@@ -3,6 +3,7 @@
 
 #include "checker/QuestionBlock.h"
 
+#include "platform/Plural.h"
 #include "platform/Utf8.h"
 #include "quiz/TestSession.h"
 #include "src/Unit2.h"
@@ -61,7 +62,7 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
             const std::size_t shown = shownAll > before ? shownAll - before : 0;
             out.push_back(DiagnosticAt(questionLine, Severity::Warning,
                 "текст вопроса " + number + " не помещается в поле вопроса: видно только " + std::to_string(shown)
-                    + " из " + CountOf(static_cast<long long>(total), "символа", "символов", "символов")
+                    + " из " + platform::RussianCount(static_cast<long long>(total), "символа", "символов", "символов")
                     + ", ученик увидит вопрос до " + CutAfter(question.text, shown)
                     + " и не увидит его конец. Сократите вопрос"));
         }
@@ -79,7 +80,7 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
             out.push_back(DiagnosticAt(optionLine, Severity::Warning,
                 "вариант " + std::to_string(option) + " вопроса " + number
                     + " шире своей кнопки выбора: видно только " + std::to_string(shown) + " из "
-                    + CountOf(static_cast<long long>(total), "символа", "символов", "символов")
+                    + platform::RussianCount(static_cast<long long>(total), "символа", "символов", "символов")
                     + ", ученик увидит вариант до " + CutAfter(text, shown) + ". Сократите вариант"));
         }
     }

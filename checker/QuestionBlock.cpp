@@ -4,6 +4,7 @@
 #include "checker/Report.h"
 #include "checker/Rules.h"
 #include "platform/Encoding.h"
+#include "platform/Plural.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,7 +43,7 @@ void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
     if (usable.size() > QuestionsPerTest) {
         const long long extra = static_cast<long long>(usable.size()) - QuestionsPerTest;
         result.notes.push_back({ usable[QuestionsPerTest].line, ImportNote::Kind::Skipped,
-            "тест берёт первые 15 вопросов; не взяты этот и следующие: " + CountOf(extra, "вопрос", "вопроса", "вопросов") });
+            "тест берёт первые 15 вопросов; не взяты этот и следующие: " + platform::RussianCount(extra, "вопрос", "вопроса", "вопросов") });
         usable.resize(QuestionsPerTest);
     }
     result.blocks = std::move(usable);
@@ -54,7 +55,7 @@ void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
         const long long missing = QuestionsPerTest - static_cast<long long>(result.blocks.size());
         result.notes.push_back({ 0, ImportNote::Kind::Error,
             "для теста нужно 15 вопросов, а годных " + std::to_string(result.blocks.size()) + ": не хватает "
-                + CountOf(missing, "вопроса", "вопросов", "вопросов") });
+                + platform::RussianCount(missing, "вопроса", "вопросов", "вопросов") });
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/InOutError.h"
+#include "platform/Plural.h"
 #include "src/Unit2.h"
 
 #include <algorithm>
@@ -424,9 +425,9 @@ int Export(const std::string& file, const Options& options)
         return NotWritten(options.exportOutput, errors, warnings);
     if (const int status = Write(options.exportOutput, exported.text, file, options.force))
         return status;
-    Print(stdout, "Записан файл " + options.exportOutput + ": " + checker::CountOf(static_cast<long long>(blocks.size()), "вопрос", "вопроса", "вопросов")
+    Print(stdout, "Записан файл " + options.exportOutput + ": " + platform::RussianCount(static_cast<long long>(blocks.size()), "вопрос", "вопроса", "вопросов")
             + " в формате " + FormatName(options.exportFormat) + " (UTF-8) для импорта в Moodle"
-            + (warnings > 0 ? "; " + checker::CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") : std::string())
+            + (warnings > 0 ? "; " + platform::RussianCount(warnings, "предупреждение", "предупреждения", "предупреждений") : std::string())
             + ".");
     return kNoErrors;
 }

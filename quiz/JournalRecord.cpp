@@ -3,6 +3,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/LocalTime.h"
+#include "platform/Utf8.h"
 
 #include <functional>
 #include <vector>
@@ -35,15 +36,6 @@ std::string QuestionKey(int number)
 std::string AnswerValue(const RecordAnswer& answer)
 {
     return "верный " + std::to_string(answer.right) + ", выбран " + std::to_string(answer.chosen);
-}
-
-std::size_t CharacterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    return count;
 }
 
 bool HasControlCharacter(std::string_view text)
@@ -81,7 +73,7 @@ std::string TextValue(std::string_view value, std::size_t longest, bool mayBeEmp
 {
     if (value.empty() && !mayBeEmpty)
         return std::string(what) + " пусто";
-    if (CharacterCount(value) > longest)
+    if (platform::CharacterCount(value) > longest)
         return std::string(what) + " длиннее " + std::to_string(longest) + " знаков";
     out = std::string(value);
     return {};

@@ -26,12 +26,16 @@ struct Question {
 // UTF-8, as the text-file input gives them.
 Question QuestionOfBlock(std::string_view questionLine, const std::array<std::string, kOptionsPerQuestion>& optionLines);
 
-// The question file's one reader: reads the next block of an open file into `question`, each line
-// with the text-file input and each followed at once by a test of the pending input/output code.
-// Returns 0, or the code of the first failure, which ends the reading there: the lines after it
-// stay unread and `question` holds what was read before it. Past the end of the file the lines
-// are empty, which is no failure.
-int ReadQuestion(platform::TextFile& file, Question& question);
+// The question file's one reader: reads the next block of an open file into the question's text,
+// its options and its right option, each line with the text-file input and each followed at once
+// by a test of the pending input/output code; the option lines pass through `lineBuffer`. Returns
+// 0, or the code of the first failure, which ends the reading there: the lines after it stay
+// unread, what was read before it stays, and a question line that failed leaves an empty text.
+// Past the end of the file the lines are empty, which is no failure. The texts are read into the
+// memory they hold already, so that reading a test of long lines allocates once.
+int ReadQuestion(platform::TextFile& file, std::string& text, std::array<std::string, kOptionsPerQuestion>& options,
+    int& right, std::string& lineBuffer);
+int ReadQuestion(platform::TextFile& file, Question& question, std::string& lineBuffer);
 
 // A whole test read from the file at `path`: its fifteen questions, and, when `sha256` is given,
 // the SHA-256 of the file's bytes, worked out from the very bytes the questions were read from.

@@ -17,11 +17,9 @@ void TestSession::StartTest(const std::string& fileName)
 
 void TestSession::ReadQuestion()
 {
-    Question question { QuestionText, Answers, RightAnswer };
-    const int code = quiz::ReadQuestion(QuestionFile, question);
-    QuestionText = std::move(question.text);
-    Answers = std::move(question.options);
-    RightAnswer = static_cast<unsigned char>(question.right);
+    int right = RightAnswer;
+    const int code = quiz::ReadQuestion(QuestionFile, QuestionText, Answers, right, LineBuffer);
+    RightAnswer = static_cast<unsigned char>(right);
     if (code != 0)
         throw platform::EInOutError(code);
     ++QuestionNumber;

@@ -29,6 +29,8 @@ public:
     int QuestionNumber = 0;
     // Right answers so far in the current test.
     int Score = 0;
+    // Scratch holder for the answer line being read.
+    std::string LineBuffer;
     // The grade of the last finished test; 0 until a test has been graded.
     int Grade = 0;
 

@@ -27,11 +27,6 @@ int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answer
     return score;
 }
 
-int GradeOf(int score)
-{
-    return quiz::GradeForScore(score);
-}
-
 namespace {
 
 std::string ErrorName(int error)
@@ -100,13 +95,13 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
     if (record.score != ownScore)
         entry.findings.push_back({ Flag::EditedScore, "баллы " + std::to_string(record.score)
             + " не следуют из ответов (по ответам " + std::to_string(ownScore) + "): запись исправлена вручную" });
-    const int expectedGrade = record.finished ? GradeOf(record.score) : 0;
+    const int expectedGrade = record.finished ? quiz::GradeForScore(record.score) : 0;
     if (record.grade != expectedGrade)
         entry.findings.push_back({ Flag::EditedGrade, "оценка " + std::to_string(record.grade)
             + " не следует из баллов " + std::to_string(record.score) + ": запись исправлена вручную" });
 
     entry.score = entry.sameQuestions ? ScoreOf(record.answers, key.right) : ownScore;
-    entry.grade = record.finished ? GradeOf(entry.score) : 0;
+    entry.grade = record.finished ? quiz::GradeForScore(entry.score) : 0;
     return entry;
 }
 

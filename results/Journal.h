@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "quiz/Grading.h"
 #include "quiz/JournalRecord.h"
 #include "results/QuestionKey.h"
 
@@ -13,8 +14,6 @@ namespace results {
 // record's answers. A right answer is the chosen option where the question marks one.
 int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answers,
     const std::array<int, quiz::QuestionsPerTest>& right);
-// 0 to 5 right answers give 2, 6 to 10 give 3, 11 to 13 give 4, 14 or more give 5.
-int GradeOf(int score);
 
 // What is wrong with one file of the folder.
 enum class Flag {

@@ -9,6 +9,7 @@
 #include "tests/support/CheckerSupport.h"
 #include "tests/support/QuestionFileFixtures.h"
 #include "tests/support/WindowTestSupport.h"
+#include "platform/Plural.h"
 #include "platform/qt/QtAccess.h"
 
 #include <QColor>
@@ -54,8 +55,8 @@ TEST(CheckerWords, RussianPluralForms)
         { 122, "122 ошибки", "122 предупреждения" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checker::CountOf(c.count, "ошибка", "ошибки", "ошибок"), c.errors);
-        EXPECT_EQ(checker::CountOf(c.count, "предупреждение", "предупреждения", "предупреждений"), c.warnings);
+        EXPECT_EQ(platform::RussianCount(c.count, "ошибка", "ошибки", "ошибок"), c.errors);
+        EXPECT_EQ(platform::RussianCount(c.count, "предупреждение", "предупреждения", "предупреждений"), c.warnings);
     }
 }
 
