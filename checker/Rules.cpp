@@ -81,7 +81,7 @@ const char* EncodingName(LineEncoding encoding)
 // "вопросы 10–15 будут пустыми" or "вопрос 15 будет пустым".
 std::string EmptyQuestions(int first)
 {
-    if (first >= 15)
+    if (first >= quiz::QuestionsPerTest)
         return "вопрос 15 будет пустым";
     return "вопросы " + std::to_string(first) + "–15 будут пустыми";
 }
@@ -250,7 +250,7 @@ void CheckMissingLines(const FileLines& file, std::vector<Diagnostic>& out)
             text += "нет вариантов 2 и 3 (ученик увидит их пустыми)";
         else
             text += "нет варианта 3 (ученик увидит его пустым)";
-        if (partial < 15)
+        if (partial < quiz::QuestionsPerTest)
             text += ", а " + EmptyQuestions(partial + 1);
     }
     text += ". Допишите недостающие строки";
@@ -416,7 +416,7 @@ Diagnostic ShiftDiagnostic(std::size_t index, int hidden)
 {
     const int question = static_cast<int>(index / kLinesPerBlock) + 1;
     std::string text = "из-за этой строки "
-        + (question >= 15 ? std::string("вопрос 15 сдвинут") : "вопросы " + std::to_string(question) + "–15 сдвинуты")
+        + (question >= quiz::QuestionsPerTest ? std::string("вопрос 15 сдвинут") : "вопросы " + std::to_string(question) + "–15 сдвинуты")
         + " на одну строку";
     if (hidden > 0) {
         text += "; " + platform::RussianPlural(hidden, "не показано ещё", "не показаны ещё", "не показаны ещё") + " "

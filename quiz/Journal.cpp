@@ -96,10 +96,14 @@ void JournalTest::Begin(TestSession& session)
 {
     record = NewRecord();
     start = std::time(nullptr);
+    // The name is UTF-8 on both systems: the path is made from it and read back as UTF-8, not in
+    // the system's narrow code page, which on Windows would spoil a Cyrillic folder's name.
     const std::string& name = session.QuestionFile.Name();
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(name, error);
-    record.questionFile = error ? name : path.string();
+    const std::filesystem::path path
+        = std::filesystem::absolute(std::filesystem::path(std::u8string(name.begin(), name.end())), error);
+    const std::u8string full = path.u8string();
+    record.questionFile = error ? name : std::string(full.begin(), full.end());
     recording = session.QuestionFileSha256(record.questionSha256) == 0;
 }
 

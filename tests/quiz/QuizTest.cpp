@@ -6,6 +6,7 @@
 #include "quiz/Question.h"
 #include "quiz/TestSession.h"
 #include "tests/support/QuestionFileFixtures.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -129,8 +130,8 @@ TEST(QuizJournalTest, RecordsTheFileTheTestOpenedAndHashesWhatItRead)
     test.Begin(session);
     EXPECT_TRUE(test.recording);
     EXPECT_EQ(test.record.questionSha256, platform::Sha256Hex(otherBytes));
-    EXPECT_EQ(std::filesystem::path(test.record.questionFile),
-        std::filesystem::canonical(std::filesystem::current_path()) / "другой.txt");
+    // The full name in UTF-8 on both systems, whatever the system's narrow code page.
+    EXPECT_EQ(test.record.questionFile, Utf8Of(std::filesystem::absolute(PathOf("другой.txt"))));
     ExpectSameQuestions(SessionQuestions(session), other);
     session.EndTest();
 
