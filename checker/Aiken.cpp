@@ -3,6 +3,7 @@
 
 #include "checker/Report.h"
 #include "checker/MoodleText.h"
+#include "platform/Plural.h"
 
 #include <algorithm>
 #include <optional>
@@ -112,7 +113,7 @@ ImportResult ReadAiken(std::string_view text)
                 continue;
             }
             if (question.options.size() != 3) {
-                skip(question.line, "в нём " + CountOf(static_cast<long long>(question.options.size()), "вариант", "варианта", "вариантов")
+                skip(question.line, "в нём " + platform::RussianCount(static_cast<long long>(question.options.size()), "вариант", "варианта", "вариантов")
                         + " ответа, а в тесте их три");
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "checker/Report.h"
 #include "checker/MoodleText.h"
 #include "checker/MoodleMarkup.h"
+#include "platform/Plural.h"
 
 #include <algorithm>
 #include <cctype>
@@ -293,7 +294,7 @@ std::optional<QuestionBlock> QuestionReader::Read(const std::string& source)
     if (right > 1)
         return Skip("верных ответов " + std::to_string(right) + ", а в тесте верный ответ один");
     if (answers.size() != 3)
-        return Skip("в нём " + CountOf(static_cast<long long>(answers.size()), "вариант", "варианта", "вариантов")
+        return Skip("в нём " + platform::RussianCount(static_cast<long long>(answers.size()), "вариант", "варианта", "вариантов")
             + " ответа, а в тесте их три");
     if (anyWeight)
         Note(ImportNote::Kind::LeftOut, "веса ответов («%...%») не переносятся");

@@ -4,6 +4,7 @@
 #include "checker/Report.h"
 
 #include "platform/Encoding.h"
+#include "platform/Plural.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ void NoteLinesNotInUtf8(const std::vector<NumberedLine>& lines, ImportResult& re
             "файл должен быть в UTF-8, а эта строка не в UTF-8 и прочитана как Windows-1251; сохраните файл в UTF-8" });
     else if (count > 1)
         result.notes.push_back({ first, ImportNote::Kind::LeftOut,
-            "файл должен быть в UTF-8, а " + CountOf(count, "строка", "строки", "строк") + " (первая — эта) не в UTF-8"
+            "файл должен быть в UTF-8, а " + platform::RussianCount(count, "строка", "строки", "строк") + " (первая — эта) не в UTF-8"
                 + " и прочитаны как Windows-1251; сохраните файл в UTF-8" });
     int firstMark = 0;
     long long marks = 0;

@@ -36,16 +36,6 @@ std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnost
 
 // The rule of the Russian word forms is the platform's, which the teacher's reader of the class
 // journal follows too.
-const std::string& PluralForm(long long count, const std::string& one, const std::string& few, const std::string& many)
-{
-    return platform::RussianPlural(count, one, few, many);
-}
-
-std::string CountOf(long long count, const std::string& one, const std::string& few, const std::string& many)
-{
-    return platform::RussianCount(count, one, few, many);
-}
-
 std::string Quoted(std::u32string_view text, std::size_t limit)
 {
     std::u32string shown(text.substr(0, limit));
@@ -84,8 +74,8 @@ namespace {
 // "Итого: 2 ошибки, 1 предупреждение."
 std::string Totals(int errors, int warnings)
 {
-    return "Итого: " + CountOf(errors, "ошибка", "ошибки", "ошибок") + ", "
-        + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
+    return "Итого: " + platform::RussianCount(errors, "ошибка", "ошибки", "ошибок") + ", "
+        + platform::RussianCount(warnings, "предупреждение", "предупреждения", "предупреждений") + ".";
 }
 
 }

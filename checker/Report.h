@@ -33,11 +33,7 @@ std::vector<Diagnostic> Sorted(std::vector<Diagnostic> diagnostics);
 // for a diagnostic of the whole file (line 0).
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
 
-// The Russian word form for a count: one ("1 ошибка", "21 ошибка"), few ("2 ошибки",
-// "22 ошибки") or many ("5 ошибок", "11 ошибок", "111 ошибок").
-const std::string& PluralForm(long long count, const std::string& one, const std::string& few, const std::string& many);
-// The count with its word: "2 ошибки".
-std::string CountOf(long long count, const std::string& one, const std::string& few, const std::string& many);
+// The Russian word forms for a count are the platform's (platform/Plural.h).
 
 // A piece of a line fit to be quoted in one line of output: control characters become "?", a tab
 // a space, and a long piece is cut to its first `limit` characters with "…".

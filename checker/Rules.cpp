@@ -4,6 +4,7 @@
 #include "checker/QuestionBlock.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Plural.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
@@ -80,7 +81,7 @@ const char* EncodingName(LineEncoding encoding)
 // "вопросы 10–15 будут пустыми" or "вопрос 15 будет пустым".
 std::string EmptyQuestions(int first)
 {
-    if (first >= 15)
+    if (first >= quiz::QuestionsPerTest)
         return "вопрос 15 будет пустым";
     return "вопросы " + std::to_string(first) + "–15 будут пустыми";
 }
@@ -235,7 +236,7 @@ void CheckMissingLines(const FileLines& file, std::vector<Diagnostic>& out)
         return;
     const int complete = count / kLinesPerBlock;
     const int rest = count % kLinesPerBlock;
-    std::string text = "в файле " + CountOf(count, "строка", "строки", "строк")
+    std::string text = "в файле " + platform::RussianCount(count, "строка", "строки", "строк")
         + ", а тест читает 60 (15 вопросов по 4 строки): ";
     if (rest == 0) {
         text += EmptyQuestions(complete + 1) + ": ученик увидит «Вопрос №" + std::to_string(complete + 1)
@@ -249,7 +250,7 @@ void CheckMissingLines(const FileLines& file, std::vector<Diagnostic>& out)
             text += "нет вариантов 2 и 3 (ученик увидит их пустыми)";
         else
             text += "нет варианта 3 (ученик увидит его пустым)";
-        if (partial < 15)
+        if (partial < quiz::QuestionsPerTest)
             text += ", а " + EmptyQuestions(partial + 1);
     }
     text += ". Допишите недостающие строки";
@@ -283,7 +284,7 @@ void CheckEncodings(const FileLines& file, std::vector<Diagnostic>& out)
     out.push_back(DiagnosticAt(line, Severity::Warning,
         std::string("строки файла в разных кодировках: ")
             + (rarerCount == 1 ? std::string("эта строка")
-                               : "эта и ещё " + CountOf(rarerCount - 1, "строка", "строки", "строк"))
+                               : "эта и ещё " + platform::RussianCount(rarerCount - 1, "строка", "строки", "строк"))
             + " в " + EncodingName(rarer) + ", остальные с русскими буквами в " + EncodingName(usual)
             + ". Программа читает каждую строку отдельно, и ученик увидит эту строку так: "
             + Quoted(file.lines[line - 1].text)
@@ -415,12 +416,12 @@ Diagnostic ShiftDiagnostic(std::size_t index, int hidden)
 {
     const int question = static_cast<int>(index / kLinesPerBlock) + 1;
     std::string text = "из-за этой строки "
-        + (question >= 15 ? std::string("вопрос 15 сдвинут") : "вопросы " + std::to_string(question) + "–15 сдвинуты")
+        + (question >= quiz::QuestionsPerTest ? std::string("вопрос 15 сдвинут") : "вопросы " + std::to_string(question) + "–15 сдвинуты")
         + " на одну строку";
     if (hidden > 0) {
-        text += "; " + PluralForm(hidden, "не показано ещё", "не показаны ещё", "не показаны ещё") + " "
-            + CountOf(hidden, "замечание", "замечания", "замечаний")
-            + (PluralForm(hidden, "1", "", "") == "1" ? ", которое следует" : ", которые следуют")
+        text += "; " + platform::RussianPlural(hidden, "не показано ещё", "не показаны ещё", "не показаны ещё") + " "
+            + platform::RussianCount(hidden, "замечание", "замечания", "замечаний")
+            + (platform::RussianPlural(hidden, "1", "", "") == "1" ? ", которое следует" : ", которые следуют")
             + " только из этого сдвига (все замечания покажет параметр --all)";
     }
     return DiagnosticAt(static_cast<int>(index) + 1, Severity::Error, std::move(text));
@@ -458,8 +459,8 @@ std::vector<Diagnostic> CheckEncoding(const FileEncoding& found)
         std::string text = found.crOnlyThroughout
             ? std::string("строки файла разделены одним символом CR (так сохраняли файлы старые редакторы Mac): программа "
                           "не видит в нём конца строки и прочтёт весь файл как одну строку")
-            : "с этой строки " + PluralForm(found.crOnlyCount, "идёт", "идут", "идут") + " "
-                + CountOf(found.crOnlyCount, "конец строки", "конца строки", "концов строк")
+            : "с этой строки " + platform::RussianPlural(found.crOnlyCount, "идёт", "идут", "идут") + " "
+                + platform::RussianCount(found.crOnlyCount, "конец строки", "конца строки", "концов строк")
                 + " из одного символа CR (так сохраняли файлы старые редакторы Mac): программа не видит в нём конца "
                   "строки и склеит такие строки в одну, так что все следующие блоки сдвинутся";
         text += ". Сохраните файл с концами строк Windows (CR LF) или Linux (LF) или сделайте его чистую копию: "

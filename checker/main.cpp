@@ -17,6 +17,7 @@
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/InOutError.h"
+#include "platform/Plural.h"
 #include "src/Unit2.h"
 
 #include <algorithm>
@@ -332,7 +333,7 @@ Checked RunChecks(char* program, const std::string& file, const Options& options
     platform::Application->OnException = [&failure](const std::string& text) { failure = text; };
     platform::Application->CreateForm(Form2);
 
-    std::vector<checker::ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     if (const int code = checker::ReadShownQuestions(file, questions)) {
         checked.status = Failure(file, ReadFailure(file, code));
         return checked;
@@ -354,7 +355,7 @@ Checked RunChecks(char* program, const std::string& file, const Options& options
             return checked;
         }
         Print(stdout, "Вид теста для ученика: " + options.previewFolder + "/" + checker::PreviewName(1) + " … "
-                + checker::PreviewName(QuestionsPerTest) + ".");
+                + checker::PreviewName(quiz::QuestionsPerTest) + ".");
     }
     if (!failure.empty())
         checked.status = Failure(file, "внутренняя ошибка: " + failure);
@@ -515,9 +516,9 @@ int Export(char* program, const std::string& file, const Options& options)
         return NotWritten(options.exportOutput, checked.errors + errors, checked.warnings + warnings);
     if (const int status = Write(options.exportOutput, exported.text, file, options.force))
         return status;
-    Print(stdout, "Записан файл " + options.exportOutput + ": " + checker::CountOf(static_cast<long long>(blocks.size()), "вопрос", "вопроса", "вопросов")
+    Print(stdout, "Записан файл " + options.exportOutput + ": " + platform::RussianCount(static_cast<long long>(blocks.size()), "вопрос", "вопроса", "вопросов")
             + " в формате " + FormatName(options.exportFormat) + " (UTF-8) для импорта в Moodle"
-            + (warnings > 0 ? "; " + checker::CountOf(warnings, "предупреждение", "предупреждения", "предупреждений") : std::string())
+            + (warnings > 0 ? "; " + platform::RussianCount(warnings, "предупреждение", "предупреждения", "предупреждений") : std::string())
             + ".");
     return checked.errors > 0 ? kErrors : kNoErrors;
 }

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <utility>
 
-#include <unistd.h>
-
 namespace platform {
 
 namespace {
@@ -62,7 +60,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept
 void TextFile::CloseDescriptor() noexcept
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        CloseOpenFile(m_fd);
     m_fd = -1;
     m_read = {};
     std::string().swap(m_scratch);
@@ -75,14 +73,10 @@ long TextFile::FillBuffer()
         std::memmove(m_buffer.data(), m_buffer.data() + m_read.begin, unread);
     m_read.begin = 0;
     m_read.end = unread;
-    for (;;) {
-        const ssize_t count = ::read(m_fd, m_buffer.data() + m_read.end, m_buffer.size() - m_read.end);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count > 0)
-            m_read.end += static_cast<std::size_t>(count);
-        return static_cast<long>(count);
-    }
+    const long count = ReadOpenFile(m_fd, m_buffer.data() + m_read.end, m_buffer.size() - m_read.end);
+    if (count > 0)
+        m_read.end += static_cast<std::size_t>(count);
+    return count;
 }
 
 bool TextFile::DetectByteLayout()
@@ -238,6 +232,28 @@ void ReadLn(TextFile& file, std::string& line)
     read.lastEncoding = DecodeLineInPlace(line, file.m_scratch);
 }
 
+std::string_view ReadWholeFile(TextFile& file)
+{
+    if (HasPendingCode())
+        return {};
+    TextFile::ReadState& read = file.m_read;
+    if (!file.IsOpen() || !read.atStart || read.layoutKnown || read.begin != 0) {
+        SetPendingCode(kFileNotOpenForInput);
+        return {};
+    }
+    for (;;) {
+        if (read.end == file.m_buffer.size())
+            file.m_buffer.resize(2 * file.m_buffer.size());
+        const long count = file.FillBuffer();
+        if (count < 0) {
+            SetPendingCode(errno);
+            return {};
+        }
+        if (count == 0)
+            return { file.m_buffer.data(), read.end };
+    }
+}
+
 bool Eof(TextFile& file)
 {
     if (HasPendingCode())
@@ -264,12 +280,10 @@ void CloseFile(TextFile& file)
         SetPendingCode(kFileNotOpen);
         return;
     }
-    const int result = ::close(file.m_fd);
-    const int error = errno;
+    const int error = CloseOpenFile(file.m_fd);
     file.m_fd = -1;
     file.CloseDescriptor();
-    // On Linux the descriptor is gone even when close() is interrupted, so EINTR is no failure.
-    if (result != 0 && error != EINTR)
+    if (error != 0)
         SetPendingCode(error);
 }
 

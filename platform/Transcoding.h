@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Internal to the platform: the system's own converters of the Cyrillic single-byte encodings and
-// of UTF-16, as each system has them, for the teacher's checker.
+// The system's own converters of the Cyrillic single-byte encodings and of UTF-16, as each system
+// has them, for the teacher's checker, which names the encoding a file is in.
 
 #include <array>
 #include <string>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "src/Unit3.h"
 
-#include "platform/JournalRecord.h"
+#include "platform/Encoding.h"
 #include "platform/Utf8.h"
+#include "quiz/JournalRecord.h"
 
 #include <string_view>
 
@@ -23,12 +24,6 @@ bool HasControlCharacter(const std::string& text)
             return true;
     }
     return false;
-}
-
-// Whether the text is well-formed UTF-8: its characters read back to the same bytes.
-bool IsUtf8(const std::string& text)
-{
-    return Utf8FromCodePoints(CodePoints(text)) == text;
 }
 
 }
@@ -56,16 +51,16 @@ std::string NameProblem(const std::string& name, const std::string& className)
 {
     const std::string trimmedName = TrimmedField(name);
     const std::string trimmedClass = TrimmedField(className);
-    if (!IsUtf8(trimmedName) || HasControlCharacter(trimmedName))
+    if (!IsValidUtf8(trimmedName) || HasControlCharacter(trimmedName))
         return "В фамилии и имени не должно быть управляющих знаков.";
     const std::size_t length = CharacterCount(trimmedName);
     if (length < kShortestName)
         return "Введите фамилию и имя: не меньше 2 знаков.";
-    if (length > kRecordNameLength)
+    if (length > quiz::kRecordNameLength)
         return "Фамилия и имя — не больше 100 знаков.";
-    if (!IsUtf8(trimmedClass) || HasControlCharacter(trimmedClass))
+    if (!IsValidUtf8(trimmedClass) || HasControlCharacter(trimmedClass))
         return "В названии класса не должно быть управляющих знаков.";
-    if (CharacterCount(trimmedClass) > kRecordClassLength)
+    if (CharacterCount(trimmedClass) > quiz::kRecordClassLength)
         return "Класс — не больше 20 знаков.";
     return {};
 }

@@ -109,4 +109,22 @@ int OpenForReading(const std::string& name, int& fdOut)
     return 0;
 }
 
+long ReadOpenFile(int fd, char* into, std::size_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(fd, into, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        return static_cast<long>(count);
+    }
+}
+
+int CloseOpenFile(int fd)
+{
+    // On Linux the descriptor is gone even when close() is interrupted, so EINTR is no failure.
+    if (::close(fd) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
 }

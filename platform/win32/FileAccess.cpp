@@ -62,4 +62,16 @@ int OpenForReading(const std::string& name, int& fdOut)
     return 0;
 }
 
+long ReadOpenFile(int fd, char* into, std::size_t size)
+{
+    // The C library reads at most INT_MAX bytes at once; the buffer is read again for the rest.
+    const unsigned count = size > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<unsigned>(size);
+    return static_cast<long>(_read(fd, into, count));
+}
+
+int CloseOpenFile(int fd)
+{
+    return _close(fd) != 0 ? errno : 0;
+}
+
 }

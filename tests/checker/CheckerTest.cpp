@@ -9,6 +9,7 @@
 #include "tests/support/CheckerSupport.h"
 #include "tests/support/QuestionFileFixtures.h"
 #include "tests/support/WindowTestSupport.h"
+#include "platform/Plural.h"
 #include "platform/qt/QtAccess.h"
 
 #include <QColor>
@@ -54,8 +55,8 @@ TEST(CheckerWords, RussianPluralForms)
         { 122, "122 ошибки", "122 предупреждения" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checker::CountOf(c.count, "ошибка", "ошибки", "ошибок"), c.errors);
-        EXPECT_EQ(checker::CountOf(c.count, "предупреждение", "предупреждения", "предупреждений"), c.warnings);
+        EXPECT_EQ(platform::RussianCount(c.count, "ошибка", "ошибки", "ошибок"), c.errors);
+        EXPECT_EQ(platform::RussianCount(c.count, "предупреждение", "предупреждения", "предупреждений"), c.warnings);
     }
 }
 
@@ -122,7 +123,7 @@ TEST_F(CheckerMatchesProgram, TheQuestionsAndOptionsAreWhatTheCourseWindowShows)
     for (const auto& [name, bytes] : Fixtures()) {
         SCOPED_TRACE(name);
         folder.Write("Zyx_vopr.txt", bytes);
-        std::vector<checker::ShownQuestion> questions;
+        std::vector<quiz::Question> questions;
         ASSERT_EQ(checker::ReadShownQuestions("Zyx_vopr.txt", questions), 0);
         ASSERT_EQ(questions.size(), 15u);
         checker::FileLines file;
@@ -143,7 +144,7 @@ TEST_F(CheckerMatchesProgram, TheQuestionsAndOptionsAreWhatTheCourseWindowShows)
         ASSERT_EQ(shown.size(), 15u);
         for (int n = 1; n <= 15; ++n) {
             SCOPED_TRACE(n);
-            const checker::ShownQuestion& q = questions[n - 1];
+            const quiz::Question& q = questions[n - 1];
             EXPECT_EQ(shown[n - 1][0], " Вопрос №" + std::to_string(n) + ". " + q.text);
             for (int k = 1; k <= 3; ++k)
                 EXPECT_EQ(shown[n - 1][k], q.options[k - 1]);
@@ -197,7 +198,7 @@ TEST_F(CheckerPreview, FifteenPicturesOfTheTestPageWithTheRightOptionSelected)
     for (int n = 1; n <= 15; ++n)
         EXPECT_EQ(names[n - 1], checker::PreviewName(n));
 
-    std::vector<checker::ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     ASSERT_EQ(checker::ReadShownQuestions("Zyx_vopr.txt", questions), 0);
     // Where the controls stand in the window, once it has been laid out as for a picture.
     checker::ShowOnTestPage(*Form2, questions[0], 1);

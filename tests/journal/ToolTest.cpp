@@ -3,7 +3,7 @@
 // students in Russian order, the analysis of the questions on a made-up class worked out by hand,
 // and the fields of its CSV.
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(Tool, TheTableListsStudentsByClassThenNameInRussianOrder)
         for (int i = 0; i < 15; ++i)
             record.answers[i].chosen = i < 15 - s.wrong ? record.answers[i].right : record.answers[i].right % 3 + 1;
         record.score = 15 - s.wrong;
-        record.grade = results::GradeOf(record.score);
+        record.grade = quiz::GradeForScore(record.score);
         WriteText(folder / ("r" + std::to_string(++number) + ".txt"), FormatRecord(record));
     }
     const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
@@ -197,7 +198,7 @@ JournalRecord MadeUpTest(const results::QuestionKey& key, const std::string& nam
     for (int i = 0; i < 15; ++i)
         record.answers[i].chosen = chosen[i] - '0';
     record.score = results::ScoreOf(record.answers, key.right);
-    record.grade = results::GradeOf(record.score);
+    record.grade = quiz::GradeForScore(record.score);
     return record;
 }
 

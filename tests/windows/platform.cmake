@@ -32,8 +32,19 @@ add_executable(platform_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.h
   ${CMAKE_SOURCE_DIR}/tests/journal/RecordTest.cpp
 )
-target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest::gtest_main)
+target_link_libraries(platform_windows_tests PRIVATE quiz platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_wine_gtest(Platform.windows_tests platform_windows_tests
   ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host}"
   ENVIRONMENT_MODIFICATION "EXPECTED_LOGIN=set:${windows_test_login}")
+
+# The test's own library, as on Linux: the block rule read from lines and from the file alike, the
+# hash of the bytes the questions are read from, and the journal's test recording the file the
+# test opened, by its full name in UTF-8 whatever the system's code page.
+add_executable(quiz_tests
+  ${CMAKE_SOURCE_DIR}/tests/quiz/QuizTest.cpp
+  ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
+)
+target_link_libraries(quiz_tests PRIVATE quiz GTest::gtest GTest::gtest_main)
+target_compile_definitions(quiz_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_wine_gtest(Quiz.tests quiz_tests)
