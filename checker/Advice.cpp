@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Plural.h"
 #include "checker/Advice.h"
 
 #include "checker/Report.h"
@@ -120,19 +121,19 @@ std::vector<AdviceNote> AdviseOnTest(const std::vector<QuestionBlock>& blocks)
     if (counted > 0 && 2 * static_cast<int>(longest.size()) > counted)
         whole.push_back({ 0,
             "верный вариант — самый длинный (или не короче других) в " + std::to_string(longest.size()) + " "
-                + PluralForm(static_cast<long long>(longest.size()), "вопросе", "вопросах", "вопросах") + " из "
-                + std::to_string(counted) + " (" + PluralForm(static_cast<long long>(longest.size()), "вопрос", "вопросы", "вопросы")
+                + platform::RussianPlural(static_cast<long long>(longest.size()), "вопросе", "вопросах", "вопросах") + " из "
+                + std::to_string(counted) + " (" + platform::RussianPlural(static_cast<long long>(longest.size()), "вопрос", "вопросы", "вопросы")
                 + " " + QuestionList(longest) + "): ученик, который всегда выбирает самый длинный ответ, наберёт "
-                + CountOf(static_cast<long long>(longest.size()), "балл", "балла", "баллов")
+                + platform::RussianCount(static_cast<long long>(longest.size()), "балл", "балла", "баллов")
                 + ", ничего не зная. Сделайте неверные варианты такими же подробными, как верные" });
     for (int place = 0; place < 3 && counted >= 3; ++place) {
         const std::size_t count = places[place].size();
         if (2 * static_cast<int>(count) > counted)
             whole.push_back({ 0,
                 "верный вариант стоит " + std::string(kPlaceNames[place]) + " в " + std::to_string(count) + " "
-                    + PluralForm(static_cast<long long>(count), "вопросе", "вопросах", "вопросах") + " из "
+                    + platform::RussianPlural(static_cast<long long>(count), "вопросе", "вопросах", "вопросах") + " из "
                     + std::to_string(counted) + ": ученик, который всегда выбирает " + kPlaceAdjectives[place]
-                    + " вариант, наберёт " + CountOf(static_cast<long long>(count), "балл", "балла", "баллов")
+                    + " вариант, наберёт " + platform::RussianCount(static_cast<long long>(count), "балл", "балла", "баллов")
                     + ". Расставьте верные ответы по разным местам поровну" });
         else if (count == 0)
             whole.push_back({ 0,

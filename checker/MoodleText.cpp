@@ -64,7 +64,7 @@ void NoteLinesNotInUtf8(const std::vector<NumberedLine>& lines, ImportResult& re
     if (marks > 0)
         result.notes.push_back({ firstMark, ImportNote::Kind::LeftOut,
             "внутри файла стоит метка порядка байтов (U+FEFF; так бывает, когда склеены два файла из Блокнота)"
-                + std::string(marks > 1 ? " — в " + CountOf(marks, "строке", "строках", "строках") + ", первая — эта" : "")
+                + std::string(marks > 1 ? " — в " + platform::RussianCount(marks, "строке", "строках", "строках") + ", первая — эта" : "")
                 + ": её не видно, и она отброшена" });
 }
 
@@ -123,8 +123,8 @@ void GroupRepeatedNotes(ImportResult& result)
             lines += (k ? ", " : "") + std::to_string(more[k]);
         if (more.size() > kLinesShown)
             lines += " и далее";
-        grouped[i].text += "; то же ещё в " + CountOf(static_cast<long long>(more.size()), "вопросе", "вопросах", "вопросах")
-            + " (" + PluralForm(static_cast<long long>(more.size()), "строка", "строки", "строки") + " " + lines + ")";
+        grouped[i].text += "; то же ещё в " + platform::RussianCount(static_cast<long long>(more.size()), "вопросе", "вопросах", "вопросах")
+            + " (" + platform::RussianPlural(static_cast<long long>(more.size()), "строка", "строки", "строки") + " " + lines + ")";
     }
     result.notes = std::move(grouped);
 }

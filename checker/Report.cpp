@@ -105,7 +105,7 @@ std::string FormatAdvice(const std::string& file, int line, const std::string& t
 
 std::string AdviceLine(int count)
 {
-    return "О самом тесте: " + CountOf(count, "совет", "совета", "советов")
+    return "О самом тесте: " + platform::RussianCount(count, "совет", "совета", "советов")
         + " (на готовность файла и код завершения не влияют).";
 }
 
@@ -118,9 +118,9 @@ std::string ExportAfterCheckLine(const std::string& file, int errors, int warnin
 {
     std::string found;
     if (errors > 0)
-        found = CountOf(errors, "ошибка", "ошибки", "ошибок");
+        found = platform::RussianCount(errors, "ошибка", "ошибки", "ошибок");
     if (warnings > 0)
-        found += (found.empty() ? "" : " и ") + CountOf(warnings, "предупреждение", "предупреждения", "предупреждений");
+        found += (found.empty() ? "" : " и ") + platform::RussianCount(warnings, "предупреждение", "предупреждения", "предупреждений");
     return "В файле " + file + " " + found + " (выше): в Moodle уйдут вопросы такими, какими их прочтёт программа, "
         + "со всем, о чём сказано. Лучше сначала исправьте файл.";
 }
