@@ -14,12 +14,11 @@
 
 namespace quiz {
 
-// The journal's folder of the start folder (kJournalFolder) turns the class journal on: with it,
-// every test that ends is recorded there as a file of its own; without it the program records
-// nothing and opens nothing for writing.
-
-// Whether the start folder holds the journal's folder: an entry of that name of any kind, a
-// folder, a link to one, or something that cannot serve, which the start-up check then names.
+// Whether the start folder holds the journal's folder (kJournalFolder), which turns the class
+// journal on: with it, every test that ends is recorded there as a file of its own; without it the
+// program records nothing and opens nothing for writing. An entry of that name of any kind
+// counts: a folder, a link to one, or something that cannot serve, which the start-up check then
+// names.
 bool JournalFolderPresent();
 
 // The class journal as the program keeps it: whether it is on, the start-up check of its

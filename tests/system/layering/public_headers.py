@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Checks that the platform's headers that the program and the checker include name no Qt type.
+"""Checks that the platform's headers that the program, the test's library and the checker include
+name no Qt type.
 
-Every platform header that a source of src/ or checker/ includes, directly or through another
+Every platform header that a source of src/, quiz/ or checker/ includes, directly or through another
 header, is read without its comments and strings; a Qt name in it (QWidget, QString, ...) is a
 failure. The one name allowed is QWidget in platform/Control.h, forward-declared for the widget
 that a control keeps privately and that the platform's control classes hand to its constructor.
@@ -26,7 +27,7 @@ def without_comments_and_strings(text):
 
 def main():
     root = pathlib.Path(sys.argv[1])
-    sources = sorted(p for folder in ("src", "checker") for p in (root / folder).glob("*.[ch]*"))
+    sources = sorted(p for folder in ("src", "quiz", "checker") for p in (root / folder).glob("*.[ch]*") if p.is_file())
     if not sources:
         print("no sources found under", root)
         return 1
