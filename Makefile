@@ -47,12 +47,12 @@ bench: deps
 	bash bench/run-benchmarks.sh build-bench
 
 # The program for Windows, cross-built with mingw-w64 on the Win32 back end: the 64-bit
-# build-windows/pascal-loops.exe and pascal-loops-check.exe, their 32-bit builds in
+# build-windows/pascal-loops.exe, pascal-loops-check.exe and pascal-loops-results.exe, their 32-bit builds in
 # build-windows/i686/, and the installer build-windows/pascal-loops-setup.exe. libjpeg-turbo is
 # built from Debian's source package and GoogleTest from Debian's sources, both for Windows.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_DEPS = $(CURDIR)/$(WINDOWS_BUILD)/deps
-WINDOWS_EXES = pascal-loops.exe pascal-loops-check.exe
+WINDOWS_EXES = pascal-loops.exe pascal-loops-check.exe pascal-loops-results.exe
 windows:
 	bash tools/windows/install-deps.sh
 	for arch in x86_64 i686; do \
@@ -70,6 +70,7 @@ windows:
 	  $(addprefix $(WINDOWS_BUILD)/i686/,$(WINDOWS_EXES))
 	makensis -V2 -INPUTCHARSET UTF8 -DPROGRAM_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops.exe \
 	  -DCHECKER_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-check.exe \
+	  -DRESULTS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-results.exe \
 	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-setup.exe packaging/windows/pascal-loops.nsi
 
 # The Windows build's tests under Wine: the tool chain's smoke test, then the platform's and the

@@ -45,4 +45,50 @@ void WriteText(std::FILE* stream, std::string_view text)
     }
 }
 
+bool OwnsConsole()
+{
+    // The console lists every process attached to it: only this one, when the system made the
+    // console for it; the shell and this one, when it was started from a console.
+    DWORD processes[2] {};
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WaitForKeyInOwnConsole()
+{
+    if (!OwnsConsole())
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The console itself, even where the standard streams were sent elsewhere.
+    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (output != INVALID_HANDLE_VALUE) {
+        const std::wstring prompt = Wide("\nНажмите любую клавишу…");
+        DWORD written = 0;
+        WriteConsoleW(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+    }
+    if (input != INVALID_HANDLE_VALUE) {
+        // Keys pressed while the program ran do not count: the user has not read the end yet.
+        FlushConsoleInputBuffer(input);
+        SetConsoleMode(input, 0);
+        for (;;) {
+            INPUT_RECORD record {};
+            DWORD count = 0;
+            if (!ReadConsoleInputW(input, &record, 1, &count) || count == 0)
+                break;
+            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+                continue;
+            const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+            if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL)
+                continue;
+            break;
+        }
+        CloseHandle(input);
+    }
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
+}
+
 }
