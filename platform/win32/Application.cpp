@@ -102,7 +102,7 @@ void TApplication::Initialize()
     toolkit->idleWindow
         = CreateWindowExW(0, kIdleClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!toolkit->idleWindow)
-        throw Exception("Cannot create the windows of the program");
+        throw WindowFailure(kIdleClass);
     g_idleWindow = toolkit->idleWindow;
     m_toolkit = std::move(toolkit);
     m_title = ApplicationTitleFromPath(ModuleFileName());

@@ -4,6 +4,7 @@
 // Internal to the Win32 back end: the windows behind the controls, and what its sources share.
 
 #include "platform/Control.h"
+#include "platform/Exception.h"
 #include "platform/Font.h"
 
 #ifndef NOMINMAX
@@ -19,6 +20,10 @@ namespace platform {
 // Text crosses into the Windows API as UTF-16 and comes back as UTF-8.
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
+
+// The failure of a window that the system would not make, with the system's error code, in
+// Russian for the error box and the checker's report.
+Exception WindowFailure(const wchar_t* className);
 
 // The text of a window, its caption or its contents, in UTF-8.
 std::string WindowText(HWND window);
@@ -98,6 +103,10 @@ private:
     TControl* m_owner;
     HWND m_handle = nullptr;
     bool m_subclassed = false;
+    // While CreateOwn waits for its window: a window that the system destroys before it is made
+    // (no display, no desktop) must not take the widget with it, which is still being built and
+    // is then destroyed by the failure itself.
+    bool m_creating = false;
     bool m_followSize = false;
 };
 
