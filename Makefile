@@ -61,7 +61,8 @@ windows:
 	done
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/x86_64 -DWINE_RUN_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
+	  -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/x86_64 -DWINE_RUN_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix \
+	  -DLINUX_BUILD_DIR=$(CURDIR)/$(BUILD)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cmake -S . -B $(WINDOWS_BUILD)/i686 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/i686
@@ -76,7 +77,11 @@ windows:
 # The Windows build's tests under Wine: the tool chain's smoke test, then the platform's and the
 # checker's tests, the program read off the screen and the installer, every wait bounded. Now and
 # then a Wine program hangs as it ends, its work done (about one run in two hundred here, under
-# load): a test that timed out runs once more; a test that failed does not.
+# load): a test that timed out runs once more; a test that failed does not. The Windows results
+# tool is compared with the Linux one on the same journal: the Linux tool and journal writer are
+# built first.
 test-windows: windows
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target pascal-loops-results journal_writer_helper
 	timeout 900 bash tests/windows/smoke.sh $(WINDOWS_BUILD)
 	cd $(WINDOWS_BUILD) && timeout 1800 ctest --output-on-failure -j $(JOBS) --repeat after-timeout:2

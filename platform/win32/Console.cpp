@@ -48,9 +48,16 @@ void WriteText(std::FILE* stream, std::string_view text)
 bool OwnsConsole()
 {
     // The console lists every process attached to it: only this one, when the system made the
-    // console for it; the shell and this one, when it was started from a console.
+    // console for it; the shell and this one, when it was started from a console. A console
+    // made for a program run from a terminal of another system (Wine's, on a Unix terminal) lists
+    // the program alone too, but has no window of its own that would close.
     DWORD processes[2] {};
-    return GetConsoleProcessList(processes, 2) == 1;
+    if (GetConsoleProcessList(processes, 2) != 1 || GetConsoleWindow() == nullptr)
+        return false;
+    // The key is read from the console: a program whose input was given to it otherwise was
+    // started by another program, which waits for it and for no key.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 void WaitForKeyInOwnConsole()
