@@ -5,6 +5,7 @@
 #include "platform/Encoding.h"
 
 #include <exception>
+#include <new>
 
 namespace platform {
 
@@ -105,9 +106,8 @@ std::string FailureText(const char* what)
     return text;
 }
 
-int RunParts(const ToolIdentity& tool, int argc, char** argv, const ToolParts& parts)
+int RunParts(const ToolIdentity& tool, std::vector<std::string> arguments, const ToolParts& parts)
 {
-    std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     CommandLine line(arguments);
     bool help = false;
     bool version = false;
@@ -139,6 +139,8 @@ int RunParts(const ToolIdentity& tool, int argc, char** argv, const ToolParts& p
         arguments.emplace_back(tool.program);
     try {
         return parts.run(arguments.front().data());
+    } catch (const std::bad_alloc&) {
+        return ToolFailure(tool, parts.subject(), "внутренняя ошибка: не хватает памяти");
     } catch (const std::exception& error) {
         return ToolFailure(tool, parts.subject(), "внутренняя ошибка: " + FailureText(error.what()));
     } catch (...) {
@@ -150,7 +152,12 @@ int RunParts(const ToolIdentity& tool, int argc, char** argv, const ToolParts& p
 
 int RunTool(const ToolIdentity& tool, int argc, char** argv, const ToolParts& parts)
 {
-    const int status = RunParts(tool, argc, argv, parts);
+    return RunTool(tool, CommandLineArguments(argc, argv), parts);
+}
+
+int RunTool(const ToolIdentity& tool, std::vector<std::string> arguments, const ToolParts& parts)
+{
+    const int status = RunParts(tool, std::move(arguments), parts);
     std::fflush(stdout);
     std::fflush(stderr);
     WaitForKeyInOwnConsole();

@@ -92,5 +92,7 @@ struct ToolParts {
 // run and a failure inside said as «внутренняя ошибка: …» in valid text; at the end, in a
 // console window of the tool's own, a key waited for.
 int RunTool(const ToolIdentity& tool, int argc, char** argv, const ToolParts& parts);
+// The same on arguments already in UTF-8, the program's own name first.
+int RunTool(const ToolIdentity& tool, std::vector<std::string> arguments, const ToolParts& parts);
 
 }
