@@ -6,8 +6,11 @@
 #
 # RUNNER is the build's Wine runner (tools/windows/wine-run with its prefix). The checks: the
 # help in Russian; the GIFT export of the sample written to a file with a Cyrillic name in a
-# Cyrillic folder, the folder and the names given on the command line; the sample file checked
-# (exit 0 and the Russian report); a file with a Cyrillic name in a Cyrillic folder checked.
+# Cyrillic folder, the folder and the names given on the command line; where no window can be made
+# (no display), exit 2 and the reason in Russian words, valid UTF-8; the sample file checked
+# (exit 0 and the Russian report); a file with a Cyrillic name in a Cyrillic folder checked, named
+# relatively and, as Explorer hands over a file dropped on the checker's icon, by its whole Windows
+# path from another folder.
 # The checks of a question file build the course window off the screen, which needs a display:
 # an Xvfb of the test's own, ended by its process id.
 set -u
@@ -61,6 +64,25 @@ expect_status "the export of a Cyrillic-named file ends well" "$status" 0
 expect_contains "the export says what it wrote" "$output" "Записан файл $folder/Вопросы.gift: 15 вопросов в формате GIFT"
 expect_contains "the GIFT file is where it was named" "$(head -1 "$folder/Вопросы.gift" 2>&1)" "[plain]"
 
+# A Wine prefix of these checks' own: Wine draws windows on the display its server began with,
+# and the session the other tests share began without one. Its first server runs without a
+# display, where the course window cannot be made: the checker must say so in words.
+shown=("${runner[0]}" --prefix "$work/wine-prefix")
+(cd "$source_dir/sample" && env -u DISPLAY "${shown[@]}" --timeout 300 "$checker" Zyx_vopr.txt >"$work/output" 2>&1
+  echo $? >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "without a display the check cannot be made" "$status" 2
+expect_contains "and says why in words" "$output" \
+  "pascal-loops-check: Zyx_vopr.txt: внутренняя ошибка: не удалось создать окно «PascalLoops.Form»"
+if iconv -f UTF-8 -t UTF-8 "$work/output" >/dev/null 2>&1; then
+  echo "ok: the reason is valid UTF-8"
+else
+  echo "FAILED: the reason is not valid UTF-8:" >&2
+  od -c "$work/output" | head >&2
+  failures=$((failures + 1))
+fi
+
 # The display for the window the checks build.
 exec {display_fd}> >(cat >"$work/display")
 Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -71,9 +93,6 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 export DISPLAY=:$(tr -d '\n' <"$work/display")
-# A Wine prefix of these checks' own: Wine draws windows on the display its session began with,
-# and the session the other tests share began without one.
-shown=("${runner[0]}" --prefix "$work/wine-prefix")
 
 (cd "$source_dir/sample" && run "${shown[@]}" --timeout 120 "$checker" Zyx_vopr.txt; echo "$status" >"$work/status")
 status=$(cat "$work/status")
@@ -86,6 +105,15 @@ status=$(cat "$work/status")
 output=$(tr -d '\r' <"$work/output")
 expect_status "a Cyrillic-named file in a Cyrillic folder is checked" "$status" 0
 expect_contains "and named in the report" "$output" "Файл Папка учителя/Вопросы теста.txt готов к тесту"
+
+# Dropped on the checker's icon, the file comes as its whole Windows path; the checker starts in
+# a folder of its own.
+dropped="Z:${folder//\//\\}\\Вопросы теста.txt"
+(cd "$source_dir" && run "${shown[@]}" --timeout 120 "$checker" "$dropped"; echo "$status" >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "a file dropped on the checker is checked" "$status" 0
+expect_contains "and named in the report by its path" "$output" "Файл $dropped готов к тесту"
 
 "${shown[@]}" --end-session >/dev/null 2>&1
 kill "$xvfb" 2>/dev/null
