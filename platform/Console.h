@@ -22,6 +22,7 @@ void WriteText(std::FILE* stream, std::string_view text);
 // Whether the console the program writes to was made for it alone: on Windows, a program started
 // from Explorer (double-clicked, a file dropped on its icon, a shortcut) has a console window of
 // its own, which closes as it ends. Never on a system whose programs run in the user's terminal.
+// Told once, at the first call: a tool asks as it starts.
 bool OwnsConsole();
 
 // In a console of the program's own, says «Нажмите любую клавишу…» and waits for a key, so that

@@ -157,6 +157,8 @@ int RunTool(const ToolIdentity& tool, int argc, char** argv, const ToolParts& pa
 
 int RunTool(const ToolIdentity& tool, std::vector<std::string> arguments, const ToolParts& parts)
 {
+    // Whether the console is the tool's own is told as it starts, before anyone else may join it.
+    OwnsConsole();
     const int status = RunParts(tool, std::move(arguments), parts);
     std::fflush(stdout);
     std::fflush(stderr);

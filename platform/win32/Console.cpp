@@ -45,19 +45,57 @@ void WriteText(std::FILE* stream, std::string_view text)
     }
 }
 
-bool OwnsConsole()
+namespace {
+
+// The moment a process was created, or false where it cannot be told.
+bool CreationTime(HANDLE process, ULONGLONG& moment)
 {
-    // The console lists every process attached to it: only this one, when the system made the
-    // console for it; the shell and this one, when it was started from a console. A console
-    // made for a program run from a terminal of another system (Wine's, on a Unix terminal) lists
-    // the program alone too, but has no window of its own that would close.
-    DWORD processes[2] {};
-    if (GetConsoleProcessList(processes, 2) != 1 || GetConsoleWindow() == nullptr)
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
         return false;
+    moment = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return true;
+}
+
+bool ConsoleMadeForThisProgram()
+{
+    // The console lists every process attached to it. Started from a console, the program shares
+    // it with the shell, which was there before it; started from Explorer, it is the console's
+    // first process, and whatever joined later (a screen reader's helper, a program it started)
+    // does not make it a shared one.
+    DWORD processes[32] {};
+    const DWORD count = GetConsoleProcessList(processes, 32);
+    if (count == 0 || count > 32 || GetConsoleWindow() == nullptr)
+        return false;
+    ULONGLONG mine = 0;
+    if (!CreationTime(GetCurrentProcess(), mine))
+        return false;
+    const DWORD self = GetCurrentProcessId();
+    for (DWORD i = 0; i < count; ++i) {
+        if (processes[i] == self)
+            continue;
+        HANDLE other = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processes[i]);
+        ULONGLONG theirs = 0;
+        const bool known = other != nullptr && CreationTime(other, theirs);
+        if (other != nullptr)
+            CloseHandle(other);
+        if (!known || theirs <= mine)
+            return false;
+    }
     // The key is read from the console: a program whose input was given to it otherwise was
     // started by another program, which waits for it and for no key.
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+}
+
+bool OwnsConsole()
+{
+    // How the program was started is told once, at its first asking: a process that joins the
+    // console later (a screen reader's helper) does not make it a shared one.
+    static const bool owns = ConsoleMadeForThisProgram();
+    return owns;
 }
 
 void WaitForKeyInOwnConsole()

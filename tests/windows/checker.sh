@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real pascal-loops-check.exe under Wine, run as a teacher runs it from a console:
 #
-#   checker.sh RUNNER... -- CHECKER.exe SOURCE_DIR WORK_DIR
+#   checker.sh RUNNER... -- CHECKER.exe SOURCE_DIR WORK_DIR RESULTS.exe CONSOLE_READER.exe
 #
 # RUNNER is the build's Wine runner (tools/windows/wine-run with its prefix). The checks: the
 # help in Russian; the GIFT export of the sample written to a file with a Cyrillic name in a
@@ -10,7 +10,10 @@
 # (no display), exit 2 and the reason in Russian words, valid UTF-8; the sample file checked
 # (exit 0 and the Russian report); a file with a Cyrillic name in a Cyrillic folder checked, named
 # relatively and, as Explorer hands over a file dropped on the checker's icon, by its whole Windows
-# path from another folder.
+# path from another folder. Started as Explorer starts them, in a console window of their own, the
+# checker and the results tool (double-clicked in a class folder: its «Результаты») leave what they
+# wrote on the screen under «Нажмите любую клавишу…» and end when a key is pressed, with their
+# exit code; started from a console, they end at once.
 # The checks of a question file build the course window off the screen, which needs a display:
 # an Xvfb of the test's own, ended by its process id.
 set -u
@@ -24,6 +27,8 @@ shift
 checker=$1
 source_dir=$2
 work=$3
+results=$4
+reader=$5
 
 failures=0
 expect_contains() { # what, output, wanted
@@ -58,6 +63,12 @@ cp "$source_dir/sample/Zyx_vopr.txt" "$folder/Вопросы теста.txt"
 run "${runner[@]}" --timeout 120 "$checker" --help
 expect_status "--help ends well" "$status" 0
 expect_contains "--help is in Russian" "$output" "Использование: pascal-loops-check"
+if [[ "$output" != *"Нажмите любую клавишу"* ]]; then
+  echo "ok: started from a console, it ends without waiting for a key"
+else
+  echo "FAILED: started from a console, it waits for a key" >&2
+  failures=$((failures + 1))
+fi
 
 run "${runner[@]}" --timeout 120 "$checker" --export gift "$folder/Вопросы.gift" "$folder/Вопросы теста.txt"
 expect_status "the export of a Cyrillic-named file ends well" "$status" 0
@@ -114,6 +125,29 @@ status=$(cat "$work/status")
 output=$(tr -d '\r' <"$work/output")
 expect_status "a file dropped on the checker is checked" "$status" 0
 expect_contains "and named in the report by its path" "$output" "Файл $dropped готов к тесту"
+
+# Started as Explorer starts a program: a console window of its own, which the reader reads and
+# in which it presses a key.
+explorer() { # what, expected words, expected status, folder, program, arguments...
+  local what=$1 words=$2 wanted=$3 where=$4
+  shift 4
+  (cd "$where" && "${shown[@]}" --timeout 120 start /wait /unix "$@" >"$work/started" 2>&1
+    echo $? >"$work/started.status") &
+  local starter=$!
+  local screen
+  screen=$("${shown[@]}" --timeout 120 "$reader" "$(basename "$1")" 2>&1 | tr -d '\r')
+  wait "$starter"
+  expect_contains "$what: its window keeps the report" "$screen" "$words"
+  expect_contains "$what: and asks for a key" "$screen" "Нажмите любую клавишу…"
+  expect_status "$what: the key ends it with its exit code" "$(cat "$work/started.status")" "$wanted"
+}
+explorer "the checker with a file dropped on it" "Файл $dropped готов к тесту" 0 "$work" "$checker" "$dropped"
+# Explorer starts a program in its own folder: the results tool double-clicked in a class folder,
+# where a copy of it lies beside the question file and «Результаты».
+mkdir -p "$work/Класс 9А/Результаты"
+cp "$source_dir/sample/Zyx_vopr.txt" "$results" "$work/Класс 9А/"
+explorer "the results tool double-clicked in a class folder" "В папке нет ни одной записи" 0 \
+  "$source_dir" "$work/Класс 9А/$(basename "$results")"
 
 "${shown[@]}" --end-session >/dev/null 2>&1
 kill "$xvfb" 2>/dev/null
