@@ -96,8 +96,6 @@ int Failure(const std::string& name, const std::string& reason)
 enum class Format { None, Gift, Aiken };
 
 struct Options {
-    bool help = false;
-    bool version = false;
     bool all = false;
     bool preview = false;
     std::string previewFolder;
