@@ -51,12 +51,12 @@ bench: deps
 	WINDOWS_BUILD=$(WINDOWS_BUILD) WINDOWS_DEPS=$(WINDOWS_DEPS) bash bench/run-benchmarks.sh build-bench
 
 # The program for Windows, cross-built with mingw-w64 on the Win32 back end: the 64-bit
-# build-windows/pascal-loops.exe and pascal-loops-check.exe, their 32-bit builds in
+# build-windows/pascal-loops.exe, pascal-loops-check.exe and pascal-loops-results.exe, their 32-bit builds in
 # build-windows/i686/, and the installer build-windows/pascal-loops-setup.exe. libjpeg-turbo is
 # built from Debian's source package and GoogleTest from Debian's sources, both for Windows.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_DEPS = $(CURDIR)/$(WINDOWS_BUILD)/deps
-WINDOWS_EXES = pascal-loops.exe pascal-loops-check.exe
+WINDOWS_EXES = pascal-loops.exe pascal-loops-check.exe pascal-loops-results.exe
 windows:
 	bash tools/windows/install-deps.sh
 	for arch in x86_64 i686; do \
@@ -65,7 +65,8 @@ windows:
 	done
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/x86_64 -DWINE_RUN_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
+	  -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/x86_64 -DWINE_RUN_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix \
+	  -DLINUX_BUILD_DIR=$(CURDIR)/$(BUILD)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cmake -S . -B $(WINDOWS_BUILD)/i686 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake -DWINDOWS_DEPS_PREFIX=$(WINDOWS_DEPS)/i686
@@ -74,12 +75,17 @@ windows:
 	  $(addprefix $(WINDOWS_BUILD)/i686/,$(WINDOWS_EXES))
 	makensis -V2 -INPUTCHARSET UTF8 -DPROGRAM_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops.exe \
 	  -DCHECKER_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-check.exe \
+	  -DRESULTS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-results.exe \
 	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/pascal-loops-setup.exe packaging/windows/pascal-loops.nsi
 
 # The Windows build's tests under Wine: the tool chain's smoke test, then the platform's and the
 # checker's tests, the program read off the screen and the installer, every wait bounded. Now and
 # then a Wine program hangs as it ends, its work done (about one run in two hundred here, under
-# load): a test that timed out runs once more; a test that failed does not.
+# load): a test that timed out runs once more; a test that failed does not. The Windows results
+# tool is compared with the Linux one on the same journal: the Linux tool and journal writer are
+# built first.
 test-windows: windows
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target pascal-loops-results journal_writer_helper
 	timeout 900 $(CONTAINED) bash tests/windows/smoke.sh $(WINDOWS_BUILD)
 	cd $(WINDOWS_BUILD) && timeout 1800 $(CONTAINED) ctest --output-on-failure -j $(JOBS) --repeat after-timeout:2

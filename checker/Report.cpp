@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/InOutError.h"
 #include "platform/Plural.h"
+#include "platform/SystemError.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -145,19 +146,12 @@ std::string ReadFailureReason(const std::string& path, int code)
 
 std::string WriteFailureReason(int error)
 {
-    // Not every system's errno names a used-up quota, so it is not among the cases.
-    if (error == platform::kQuotaExceeded)
-        return "исчерпана квота на диске";
-    switch (error) {
-    case EACCES:
-    case EPERM: return "нет прав на запись";
-    case ENOENT: return "нет такой папки";
-    case ENOTDIR: return "часть пути — не папка";
-    case ENOSPC: return "на диске нет места";
-    case EROFS: return "диск только для чтения";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    default: return "ошибка системы " + std::to_string(error) + " (" + std::strerror(error) + ")";
-    }
+    // A refusal is said of the writing; every other failure in the platform's words.
+    if (error == EACCES || error == EPERM)
+        return "нет прав на запись";
+    if (error == ENOENT)
+        return "нет такой папки";
+    return platform::ErrorReason(error);
 }
 
 }

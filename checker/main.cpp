@@ -14,28 +14,28 @@
 #include "checker/Rules.h"
 
 #include "platform/Application.h"
-#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/InOutError.h"
 #include "platform/Plural.h"
+#include "platform/ToolMain.h"
 #include "src/Unit2.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <strings.h>
 
 namespace {
 
 constexpr const char* kProgram = "pascal-loops-check";
 
-constexpr int kNoErrors = 0;
-constexpr int kErrors = 1;
+constexpr int kNoErrors = platform::kToolSound;
+constexpr int kErrors = platform::kToolFound;
 // The file could not be read, the command line is wrong, or something inside failed.
-constexpr int kCannotCheck = 2;
+constexpr int kCannotCheck = platform::kToolFailed;
 
 const char* const kHelp =
     "Использование: pascal-loops-check [--all] [--preview ПАПКА] [ФАЙЛ]\n"
@@ -83,30 +83,22 @@ const char* const kHelp =
     "\n"
     "Подробнее: man pascal-loops-check\n";
 
+const platform::ToolIdentity kTool { kProgram, PASCAL_LOOPS_VERSION, kHelp };
+
 void Print(std::FILE* stream, const std::string& line)
 {
-    platform::WriteText(stream, line + "\n");
-}
-
-int CommandLineError(const std::string& reason)
-{
-    Print(stderr, std::string(kProgram) + ": " + reason);
-    Print(stderr, std::string("Справка: ") + kProgram + " --help");
-    return kCannotCheck;
+    platform::PrintLine(stream, line);
 }
 
 // Says why the check of `name` (the file, or the folder for the pictures) stopped.
 int Failure(const std::string& name, const std::string& reason)
 {
-    Print(stderr, std::string(kProgram) + ": " + name + ": " + reason);
-    return kCannotCheck;
+    return platform::ToolFailure(kTool, name, reason);
 }
 
 enum class Format { None, Gift, Aiken };
 
 struct Options {
-    bool help = false;
-    bool version = false;
     bool all = false;
     bool preview = false;
     std::string previewFolder;
@@ -122,11 +114,20 @@ struct Options {
     std::string file;
 };
 
+// Whether a value of the command line is the given lower-case ASCII word, in any case of its
+// Latin letters: "GIFT", "Gift" and "gift" name the same format.
+bool SameLetters(const std::string& value, std::string_view word)
+{
+    return std::equal(value.begin(), value.end(), word.begin(), word.end(), [](char given, char wanted) {
+        return (given >= 'A' && given <= 'Z' ? static_cast<char>(given - 'A' + 'a') : given) == wanted;
+    });
+}
+
 // The format named on the command line, or None for a name that is none.
 Format FormatNamed(const std::string& name)
 {
-    return ::strcasecmp(name.c_str(), "gift") == 0 ? Format::Gift
-        : ::strcasecmp(name.c_str(), "aiken") == 0 ? Format::Aiken
+    return SameLetters(name, "gift") ? Format::Gift
+        : SameLetters(name, "aiken") ? Format::Aiken
                                                     : Format::None;
 }
 
@@ -135,98 +136,53 @@ const char* FormatName(Format format)
     return format == Format::Gift ? "GIFT" : "Aiken";
 }
 
-// Reads the value of an option given as "--name VALUE" or "--name=VALUE"; returns false when
-// there is none.
-bool OptionValue(int argc, char** argv, int& i, const std::string& name, std::string& value)
+// What the command line has said so far beyond the options themselves.
+struct Given {
+    bool from = false;
+    bool exportFormat = false;
+};
+
+// Takes one argument of the command line; returns an empty text or what is wrong with it.
+std::string TakeArgument(platform::CommandLine& line, Options& options, Given& given)
 {
-    const std::string argument = argv[i];
-    if (argument == name) {
-        if (i + 1 >= argc)
-            return false;
-        value = argv[++i];
+    std::string value;
+    std::string wrong;
+    if (line.IsFlag("--all")) {
+        options.all = true;
+    } else if (line.IsFlag("--force")) {
+        options.force = true;
+    } else if (line.IsOption("--preview")) {
+        wrong = line.TakeValue("--preview", options.preview, options.previewFolder, "папку для картинок");
+    } else if (line.IsOption("--convert")) {
+        wrong = line.TakeValue("--convert", options.convert, options.convertOutput, "файл для чистой копии");
+    } else if (line.IsOption("--encoding")) {
+        wrong = line.TakeValue("--encoding", options.haveEncoding, value, "кодировку: utf-8 или windows-1251");
+        options.utf8Output = SameLetters(value, "utf-8");
+        if (wrong.empty() && !options.utf8Output && !SameLetters(value, "windows-1251"))
+            wrong = "неизвестная кодировка «" + value + "»: копию можно записать в utf-8 или windows-1251";
+    } else if (line.IsOption("--from")) {
+        wrong = line.TakeValue("--from", given.from, value, "формат: gift или aiken");
+        options.from = FormatNamed(value);
+        if (wrong.empty() && options.from == Format::None)
+            wrong = "после --from нужно указать формат: gift или aiken";
+    } else if (line.IsOption("--export")) {
+        wrong = line.TakeValue("--export", given.exportFormat, value, "формат, gift или aiken, и файл: --export gift ВЫХОД");
+        options.exportFormat = FormatNamed(value);
+        if (wrong.empty() && options.exportFormat == Format::None)
+            wrong = "после --export нужно указать формат, gift или aiken, и файл: --export gift ВЫХОД";
+        else if (wrong.empty() && !line.TakeFollowing(options.exportOutput))
+            wrong = "после --export " + value + " нужно указать файл, в который записать вопросы";
+    } else if (line.IsOtherOption()) {
+        wrong = line.UnknownOption();
     } else {
-        value = argument.substr(name.size() + 1);
+        wrong = line.TakeOperand(options.haveFile, options.file, "можно проверить только один файл за раз", "имя файла пустое");
     }
-    return !value.empty();
+    return wrong;
 }
 
-bool IsOption(const std::string& argument, const std::string& name)
+// The options that belong to one task only; returns an empty text or what is wrong.
+std::string CheckOptions(const Options& options)
 {
-    return argument == name || argument.starts_with(name + "=");
-}
-
-// Reads the value of an option that may be given once; returns what is wrong, or an empty text.
-std::string TakeValue(int argc, char** argv, int& i, const std::string& name, bool& given, std::string& value,
-    const std::string& wanted)
-{
-    if (given)
-        return "параметр " + name + " задан дважды";
-    given = true;
-    if (!OptionValue(argc, argv, i, name, value))
-        return "после " + name + " нужно указать " + wanted;
-    return {};
-}
-
-// Reads the command line; returns an empty text or what is wrong with it.
-std::string ParseOptions(int argc, char** argv, Options& options)
-{
-    bool optionsEnd = false;
-    bool fromGiven = false;
-    bool exportGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        std::string value;
-        std::string wrong;
-        if (!optionsEnd && argument == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && (argument == "--help" || argument == "-h")) {
-            options.help = true;
-        } else if (!optionsEnd && argument == "--version") {
-            options.version = true;
-        } else if (!optionsEnd && argument == "--all") {
-            options.all = true;
-        } else if (!optionsEnd && argument == "--force") {
-            options.force = true;
-        } else if (!optionsEnd && IsOption(argument, "--preview")) {
-            wrong = TakeValue(argc, argv, i, "--preview", options.preview, options.previewFolder, "папку для картинок");
-        } else if (!optionsEnd && IsOption(argument, "--convert")) {
-            wrong = TakeValue(argc, argv, i, "--convert", options.convert, options.convertOutput, "файл для чистой копии");
-        } else if (!optionsEnd && IsOption(argument, "--encoding")) {
-            wrong = TakeValue(argc, argv, i, "--encoding", options.haveEncoding, value,
-                "кодировку: utf-8 или windows-1251");
-            options.utf8Output = ::strcasecmp(value.c_str(), "utf-8") == 0;
-            if (wrong.empty() && !options.utf8Output && ::strcasecmp(value.c_str(), "windows-1251") != 0)
-                wrong = "неизвестная кодировка «" + value + "»: копию можно записать в utf-8 или windows-1251";
-        } else if (!optionsEnd && IsOption(argument, "--from")) {
-            wrong = TakeValue(argc, argv, i, "--from", fromGiven, value, "формат: gift или aiken");
-            options.from = FormatNamed(value);
-            if (wrong.empty() && options.from == Format::None)
-                wrong = "после --from нужно указать формат: gift или aiken";
-        } else if (!optionsEnd && IsOption(argument, "--export")) {
-            wrong = TakeValue(argc, argv, i, "--export", exportGiven, value,
-                "формат, gift или aiken, и файл: --export gift ВЫХОД");
-            options.exportFormat = FormatNamed(value);
-            if (wrong.empty() && options.exportFormat == Format::None)
-                wrong = "после --export нужно указать формат, gift или aiken, и файл: --export gift ВЫХОД";
-            else if (wrong.empty() && (i + 1 >= argc || std::string(argv[i + 1]).empty()))
-                wrong = "после --export " + value + " нужно указать файл, в который записать вопросы";
-            else if (wrong.empty())
-                options.exportOutput = argv[++i];
-        } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
-            return "неизвестный параметр «" + argument + "»";
-        } else {
-            if (options.haveFile)
-                return "можно проверить только один файл за раз, а указано несколько: «" + options.file + "», «"
-                    + argument + "»";
-            if (argument.empty())
-                return "имя файла пустое";
-            options.haveFile = true;
-            options.file = argument;
-        }
-        if (!wrong.empty())
-            return wrong;
-    }
-    // Options that belong to one task only.
     if (options.convert && options.exportFormat != Format::None)
         return "--convert и --export нельзя задать вместе: сначала сделайте чистую копию, потом выгрузите её";
     if (options.exportFormat != Format::None && (options.preview || options.all))
@@ -525,35 +481,23 @@ int Export(char* program, const std::string& file, const Options& options)
 
 }
 
-int main(int systemArgc, char** systemArgv)
+int main(int argc, char** argv)
 {
-    // The arguments in UTF-8 whatever form the system hands them over in, parsed as argv.
-    std::vector<std::string> arguments = platform::CommandLineArguments(systemArgc, systemArgv);
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    const int argc = static_cast<int>(arguments.size());
-    char** argv = pointers.data();
     Options options;
-    if (const std::string wrong = ParseOptions(argc, argv, options); !wrong.empty())
-        return CommandLineError(wrong);
-    if (options.help) {
-        platform::WriteText(stdout, kHelp);
-        return 0;
-    }
-    if (options.version) {
-        Print(stdout, std::string(kProgram) + " " + PASCAL_LOOPS_VERSION);
-        return 0;
-    }
-    const std::string file = options.haveFile ? options.file : checker::kQuestionFileName;
-    try {
-        if (options.convert)
-            return Convert(argv[0], file, options);
-        if (options.exportFormat != Format::None)
-            return Export(argv[0], file, options);
-        return Check(argv[0], file, options);
-    } catch (const std::exception& error) {
-        return Failure(file, std::string("внутренняя ошибка: ") + error.what());
-    }
+    Given given;
+    // Dropped on the checker's icon, a file is its one argument: it is checked as if named so.
+    auto file = [&options] { return options.haveFile ? options.file : std::string(checker::kQuestionFileName); };
+    return platform::RunTool(kTool, argc, argv,
+        {
+            [&](platform::CommandLine& line) { return TakeArgument(line, options, given); },
+            [&] { return CheckOptions(options); },
+            [&](char* program) {
+                if (options.convert)
+                    return Convert(program, file(), options);
+                if (options.exportFormat != Format::None)
+                    return Export(program, file(), options);
+                return Check(program, file(), options);
+            },
+            file,
+        });
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Internal to the platform: a console program's command line and output, as each system gives
-// them, in UTF-8.
+// A console program's command line, output and console, as each system gives them
+// (posix/Console.cpp, win32/Console.cpp), in UTF-8: the teacher's tools stand on them.
 
 #include <cstdio>
 #include <string>
@@ -18,5 +18,15 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Writes UTF-8 text to stdout or stderr: to a console as the characters it stands for, and
 // elsewhere (a file, a pipe) as the UTF-8 bytes themselves.
 void WriteText(std::FILE* stream, std::string_view text);
+
+// Whether the console the program writes to was made for it alone: on Windows, a program started
+// from Explorer (double-clicked, a file dropped on its icon, a shortcut) has a console window of
+// its own, which closes as it ends. Never on a system whose programs run in the user's terminal.
+// Told once, at the first call: a tool asks as it starts.
+bool OwnsConsole();
+
+// In a console of the program's own, says «Нажмите любую клавишу…» and waits for a key, so that
+// the user can read what the program wrote before its window closes; elsewhere does nothing.
+void WaitForKeyInOwnConsole();
 
 }

@@ -50,7 +50,7 @@ std::string Reason(int error)
     case ETIMEDOUT:
         return "папка результатов не отвечает (сервер или сеть недоступны)";
     default:
-        return std::string("системная ошибка: ") + std::strerror(error);
+        return ErrorReason(error);
     }
 }
 

@@ -4,6 +4,8 @@
 // Internal to the platform: the drop box's work on the file system, as each system does it, and
 // the wording its failures share.
 
+#include "platform/SystemError.h"
+
 #include <atomic>
 #include <cstddef>
 #include <ctime>
@@ -38,8 +40,6 @@ bool RandomBytes(unsigned char* bytes, std::size_t count);
 // The names of a new record made at the moment: its final name, with a fresh random part, and the
 // temporary name it is written under; false, with errno set, when the system gives no random bytes.
 bool NewRecordNames(std::time_t moment, std::string_view computer, std::string& final, std::string& temporary);
-// The symbolic name of an errno value ("ENOSPC"), or its number.
-std::string ErrorName(int error);
 
 // Why the folder or the file failed, as a student can repeat it to the teacher.
 std::string Reason(int error);

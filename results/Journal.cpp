@@ -2,18 +2,12 @@
 #include "results/Journal.h"
 
 #include "platform/DropBox.h"
-#include "platform/posix/Descriptor.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 #include "quiz/Grading.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace results {
 
@@ -29,34 +23,12 @@ int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answer
 
 namespace {
 
-std::string ErrorName(int error)
-{
-    const char* name = ::strerrorname_np(error);
-    return name ? std::string(name) : "код " + std::to_string(error);
-}
-
 std::array<int, quiz::QuestionsPerTest> RecordedRight(const quiz::JournalRecord& record)
 {
     std::array<int, quiz::QuestionsPerTest> right {};
     for (int i = 0; i < quiz::QuestionsPerTest; ++i)
         right[i] = record.answers[i].right;
     return right;
-}
-
-// Reads a file of the folder whole, never through a symbolic link and never blocking on a FIFO.
-// Returns 0 or the errno value; a file larger than any record is read only to its limit.
-int ReadSmallFile(int folder, const std::string& name, std::string& text)
-{
-    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    text.clear();
-    const int error = platform::ReadPieces(fd, [&text](std::string_view piece) {
-        text.append(piece);
-        return text.size() <= quiz::kRecordMaximumSize;
-    });
-    ::close(fd);
-    return error;
 }
 
 }
@@ -108,66 +80,50 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
 Journal ReadJournal(const std::string& folderName, const QuestionKey& key)
 {
     Journal journal;
-    const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        journal.error = errno;
+    platform::ReadableFolder folder;
+    std::vector<platform::FolderEntry> listing;
+    if (const int error = folder.Open(folderName)) {
+        journal.error = error;
         return journal;
     }
-    DIR* listing = ::fdopendir(::dup(folder));
-    if (!listing) {
-        journal.error = errno;
-        ::close(folder);
+    if (const int error = folder.List(listing, true)) {
+        journal.error = error;
         return journal;
     }
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* item = ::readdir(listing)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    const int listingError = errno;
-    ::closedir(listing);
-    if (listingError) {
-        journal.error = listingError;
-        ::close(folder);
-        return journal;
-    }
-    std::sort(names.begin(), names.end());
 
+    auto unreadable = [&journal](const platform::FolderEntry& file, int error) {
+        JournalEntry entry;
+        entry.fileName = file.name;
+        entry.fileOwner = file.owner;
+        entry.findings.push_back({ Flag::Unreadable, "файл не прочитан (" + platform::ErrorName(error) + ")" });
+        journal.entries.push_back(std::move(entry));
+    };
     std::string text;
-    for (const std::string& name : names) {
-        struct stat status;
-        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            JournalEntry entry;
-            entry.fileName = name;
-            entry.findings.push_back({ Flag::Unreadable, "файл не прочитан (" + ErrorName(errno) + ")" });
-            journal.entries.push_back(std::move(entry));
+    for (const platform::FolderEntry& file : listing) {
+        if (file.error) {
+            unreadable(file, file.error);
             continue;
         }
-        if (S_ISDIR(status.st_mode))
+        if (file.kind == platform::EntryKind::Folder)
             continue;
-        if (!S_ISREG(status.st_mode) && !platform::IsTemporaryRecordName(name)) {
+        if (file.kind != platform::EntryKind::RegularFile && !platform::IsTemporaryRecordName(file.name)) {
             JournalEntry entry;
-            entry.fileName = name;
+            entry.fileName = file.name;
+            entry.fileOwner = file.owner;
             entry.findings.push_back({ Flag::NotARecord, "не запись журнала: не обычный файл" });
             journal.entries.push_back(std::move(entry));
             continue;
         }
         text.clear();
-        if (!platform::IsTemporaryRecordName(name)) {
-            if (const int error = ReadSmallFile(folder, name, text)) {
-                JournalEntry entry;
-                entry.fileName = name;
-                entry.findings.push_back({ Flag::Unreadable, "файл не прочитан (" + ErrorName(error) + ")" });
-                journal.entries.push_back(std::move(entry));
+        if (!platform::IsTemporaryRecordName(file.name)) {
+            if (const int error = folder.ReadFile(file.name, quiz::kRecordMaximumSize, text)) {
+                unreadable(file, error);
                 continue;
             }
         }
-        journal.entries.push_back(JudgeFile(name, text, key));
+        journal.entries.push_back(JudgeFile(file.name, text, key));
+        journal.entries.back().fileOwner = file.owner;
     }
-    ::close(folder);
     return journal;
 }
 

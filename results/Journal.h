@@ -35,6 +35,7 @@ struct Finding {
 // One file of the folder, read and judged.
 struct JournalEntry {
     std::string fileName;
+    std::string fileOwner;         // the account that owns the file, where the system tells it
     bool isRecord = false;         // a whole record was read from it
     quiz::JournalRecord record;
     bool sameQuestions = false;    // its question file is the teacher's

@@ -3,7 +3,11 @@
 // «Результаты» and shows the teacher who took the test, what they got, how each question fared,
 // and which files are not sound.
 
-#include "platform/posix/Descriptor.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "platform/InOutError.h"
+#include "platform/SystemError.h"
+#include "platform/ToolMain.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
 #include "results/Journal.h"
@@ -12,12 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,9 +24,8 @@ constexpr const char* kProgram = "pascal-loops-results";
 constexpr const char* kDefaultFolder = quiz::kJournalFolder;
 constexpr const char* kDefaultQuestions = quiz::kQuestionFileName;
 
-constexpr int kAllSound = 0;
-constexpr int kFlagged = 1;
-constexpr int kCannotRead = 2;
+constexpr int kAllSound = platform::kToolSound;
+constexpr int kFlagged = platform::kToolFound;
 
 const char* const kHelp =
     "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [ПАПКА]\n"
@@ -58,27 +56,19 @@ const char* const kHelp =
     "\n"
     "Подробнее: man pascal-loops-results\n";
 
+const platform::ToolIdentity kTool { kProgram, PASCAL_LOOPS_VERSION, kHelp };
+
 void Print(std::FILE* stream, const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-int CommandLineError(const std::string& reason)
-{
-    Print(stderr, std::string(kProgram) + ": " + reason + "\n");
-    Print(stderr, std::string("Справка: ") + kProgram + " --help\n");
-    return kCannotRead;
+    platform::WriteText(stream, text);
 }
 
 int CannotRead(const std::string& name, const std::string& reason)
 {
-    Print(stderr, std::string(kProgram) + ": " + name + ": " + reason + "\n");
-    return kCannotRead;
+    return platform::ToolFailure(kTool, name, reason);
 }
 
 struct Options {
-    bool help = false;
-    bool version = false;
     bool all = false;
     std::string questions = kDefaultQuestions;
     bool haveQuestions = false;
@@ -88,119 +78,48 @@ struct Options {
     bool haveFolder = false;
 };
 
-// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
-std::string OptionValue(const std::string& name, const std::string& argument, int argc, char** argv, int& i,
-    bool& seen, std::string& value)
+// Takes one argument of the command line; returns an empty text or what is wrong with it.
+std::string TakeArgument(platform::CommandLine& line, Options& options)
 {
-    if (seen)
-        return "параметр " + name + " задан дважды";
-    seen = true;
-    if (argument == name) {
-        if (i + 1 >= argc)
-            return "после " + name + " нужно указать файл";
-        value = argv[++i];
-    } else {
-        value = argument.substr(name.size() + 1);
+    if (line.IsFlag("--all")) {
+        options.all = true;
+        return {};
     }
-    if (value.empty())
-        return "после " + name + " нужно указать файл";
-    return {};
+    if (line.IsOption("--questions"))
+        return line.TakeValue("--questions", options.haveQuestions, options.questions, "файл");
+    if (line.IsOption("--csv"))
+        return line.TakeValue("--csv", options.haveCsv, options.csv, "файл");
+    if (line.IsOtherOption())
+        return line.UnknownOption();
+    return line.TakeOperand(options.haveFolder, options.folder, "можно прочитать только одну папку за раз",
+        "имя папки пустое");
 }
 
-std::string ParseOptions(int argc, char** argv, Options& options)
-{
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (!optionsEnd && argument == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && (argument == "--help" || argument == "-h")) {
-            options.help = true;
-        } else if (!optionsEnd && argument == "--version") {
-            options.version = true;
-        } else if (!optionsEnd && argument == "--all") {
-            options.all = true;
-        } else if (!optionsEnd && (argument == "--questions" || argument.starts_with("--questions="))) {
-            if (std::string wrong = OptionValue("--questions", argument, argc, argv, i, options.haveQuestions,
-                    options.questions); !wrong.empty())
-                return wrong;
-        } else if (!optionsEnd && (argument == "--csv" || argument.starts_with("--csv="))) {
-            if (std::string wrong = OptionValue("--csv", argument, argc, argv, i, options.haveCsv, options.csv);
-                !wrong.empty())
-                return wrong;
-        } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
-            return "неизвестный параметр «" + argument + "»";
-        } else {
-            if (options.haveFolder)
-                return "можно прочитать только одну папку за раз, а указано несколько: «" + options.folder + "», «"
-                    + argument + "»";
-            if (argument.empty())
-                return "имя папки пустое";
-            options.haveFolder = true;
-            options.folder = argument;
-        }
-    }
-    return {};
-}
-
-std::string SystemFailure(int error);
-
-// Why the question file could not be read, from the reader's input/output error code.
+// Why the question file could not be read, from the reader's input/output error code: the
+// reader's own codes in its own words, and a system failure it passed on in the platform's.
 std::string QuestionFileFailure(int code)
 {
     switch (code) {
-    case 2:
+    case platform::kFileNotFound:
         return "файла нет";
-    case 3:
+    case platform::kPathNotFound:
         return "нет такой папки, или в пути не папка";
-    case 4:
-        return "открыто слишком много файлов";
-    case 5:
-        return "нет доступа, или это не обычный файл";
-    case 32:
+    case platform::kTooManyOpenFiles:
+        return platform::InOutErrorReason(code);
+    case platform::kSharingViolation:
         return "файл заблокирован другой программой";
+    case platform::kAccessDenied:
+        return "нет доступа, или это не обычный файл";
     default:
-        return SystemFailure(code);
+        return platform::ErrorReason(code);
     }
 }
 
-// Why the folder or the CSV file failed, from an errno value.
+// Why the folder or the CSV file failed, from an errno value: the name given is no folder, or
+// the platform's words.
 std::string SystemFailure(int error)
 {
-    switch (error) {
-    case ENOENT:
-        return "нет такой папки или файла";
-    case EACCES:
-    case EPERM:
-        return "нет прав";
-    case ENOTDIR:
-        return "это не папка";
-    case EISDIR:
-        return "это папка";
-    case ENOSPC:
-        return "на диске нет места";
-    case EROFS:
-        return "диск только для чтения";
-    default: {
-        const char* name = ::strerrorname_np(error);
-        return "ошибка ввода-вывода " + std::to_string(error) + (name ? std::string(" (") + name + ")" : std::string());
-    }
-    }
-}
-
-// Writes the whole text into the file, which is created or replaced. Returns 0 or the errno value.
-int WriteFile(const std::string& name, const std::string& text)
-{
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
-    if (const int error = platform::WriteWhole(fd, text)) {
-        ::close(fd);
-        return error;
-    }
-    if (::close(fd) != 0)
-        return errno;
-    return 0;
+    return error == ENOTDIR ? "это не папка" : platform::ErrorReason(error);
 }
 
 int Run(const Options& options)
@@ -213,7 +132,7 @@ int Run(const Options& options)
         return CannotRead(options.folder, "папка не прочитана: " + SystemFailure(journal.error));
 
     if (options.haveCsv) {
-        if (const int error = WriteFile(options.csv, results::CsvText(journal)))
+        if (const int error = platform::WriteWholeFile(options.csv, results::CsvText(journal)))
             return CannotRead(options.csv, "CSV не записан: " + SystemFailure(error));
     }
     Print(stdout, options.all ? results::TestTable(journal) : results::StudentTable(journal));
@@ -232,20 +151,14 @@ int Run(const Options& options)
 
 int main(int argc, char** argv)
 {
+    // Without a folder, the tool reads «Результаты» in the folder it runs in: double-clicked in a
+    // class folder on Windows, that folder's journal.
     Options options;
-    if (const std::string wrong = ParseOptions(argc, argv, options); !wrong.empty())
-        return CommandLineError(wrong);
-    if (options.help) {
-        Print(stdout, kHelp);
-        return kAllSound;
-    }
-    if (options.version) {
-        Print(stdout, std::string(kProgram) + " " + PASCAL_LOOPS_VERSION + "\n");
-        return kAllSound;
-    }
-    try {
-        return Run(options);
-    } catch (const std::exception& error) {
-        return CannotRead(options.folder, error.what());
-    }
+    return platform::RunTool(kTool, argc, argv,
+        {
+            [&](platform::CommandLine& line) { return TakeArgument(line, options); },
+            {},
+            [&](char*) { return Run(options); },
+            [&] { return options.folder; },
+        });
 }

@@ -2,8 +2,8 @@
 ; The Windows installer of the course program, for Debian's makensis:
 ;
 ;   makensis -INPUTCHARSET UTF8 -DPROGRAM_EXE=path/pascal-loops.exe \
-;            -DCHECKER_EXE=path/pascal-loops-check.exe -DOUTFILE=path/pascal-loops-setup.exe \
-;            packaging/windows/pascal-loops.nsi
+;            -DCHECKER_EXE=path/pascal-loops-check.exe -DRESULTS_EXE=path/pascal-loops-results.exe \
+;            -DOUTFILE=path/pascal-loops-setup.exe packaging/windows/pascal-loops.nsi
 ;
 ; Optional defines: VERSION (default 1.0), SAMPLE (the question file, default sample/Zyx_vopr.txt
 ; of the repository), README (default ПРОЧТИ.txt beside this script), and TARGET: amd64-unicode
@@ -11,10 +11,11 @@
 ; 32-bit installer, for a 32-bit program on 32-bit Windows).  makensis works in this script's
 ; folder, so paths given with -D must be absolute.
 ;
-; It installs the program, the checker, the sample question file and the read-me into a folder of
-; the user's choice, a Start-menu folder whose program shortcut starts the program in the
-; installation folder (where it reads Zyx_vopr.txt), and an uninstaller registered in Add/Remove
-; Programs.  The uninstaller removes what the installer put there and nothing else: a question
+; It installs the program, the checker, the results tool, the sample question file and the read-me
+; into a folder of the user's choice, a Start-menu folder whose shortcuts start the program, the
+; checker of its question file and the results tool on its class journal, each in the installation
+; folder (where the program reads Zyx_vopr.txt and writes into Результаты), and an uninstaller
+; registered in Add/Remove Programs.  The uninstaller removes what the installer put there and nothing else: a question
 ; file the teacher changed or put there, and any other file in the folder, stay.
 
 !ifndef PROGRAM_EXE
@@ -22,6 +23,9 @@
 !endif
 !ifndef CHECKER_EXE
   !error "Give the checker with -DCHECKER_EXE=path/pascal-loops-check.exe"
+!endif
+!ifndef RESULTS_EXE
+  !error "Give the results tool with -DRESULTS_EXE=path/pascal-loops-results.exe"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "pascal-loops-setup.exe"
@@ -128,6 +132,7 @@ Section "Программа" SecProgram
   SetOutPath "$INSTDIR"
   File "/oname=pascal-loops.exe" "${PROGRAM_EXE}"
   File "/oname=pascal-loops-check.exe" "${CHECKER_EXE}"
+  File "/oname=pascal-loops-results.exe" "${RESULTS_EXE}"
   File "/oname=ПРОЧТИ.txt" "${README}"
 
   ; The sample goes in unless a question file of the teacher's is already there.
@@ -153,6 +158,14 @@ Section "Программа" SecProgram
   SetOutPath "$INSTDIR"
   CreateShortcut "${SM_FOLDER}\${PRODUCT_LONG}.lnk" "$INSTDIR\pascal-loops.exe" "" \
     "$INSTDIR\pascal-loops.exe" 0 SW_SHOWNORMAL "" "Учебный курс: операторы цикла Паскаля"
+  ; The teacher's tools, in a console window of their own that stays open until a key is pressed:
+  ; the checker on the question file the program reads, the results tool on its journal.
+  CreateShortcut "${SM_FOLDER}\Проверить файл вопросов.lnk" "$INSTDIR\pascal-loops-check.exe" \
+    '"$INSTDIR\${QUESTIONS}"' "$INSTDIR\pascal-loops-check.exe" 0 SW_SHOWNORMAL "" \
+    "Проверить файл вопросов ${QUESTIONS} перед тестом"
+  CreateShortcut "${SM_FOLDER}\Результаты класса.lnk" "$INSTDIR\pascal-loops-results.exe" \
+    "" "$INSTDIR\pascal-loops-results.exe" 0 SW_SHOWNORMAL "" \
+    "Результаты тестов класса из папки Результаты"
   CreateShortcut "${SM_FOLDER}\ПРОЧТИ.lnk" "$INSTDIR\ПРОЧТИ.txt"
 
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT_LONG}"
@@ -168,6 +181,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$INSTDIR\pascal-loops.exe"
   Delete "$INSTDIR\pascal-loops-check.exe"
+  Delete "$INSTDIR\pascal-loops-results.exe"
   Delete "$INSTDIR\ПРОЧТИ.txt"
   Call un.QuestionsUnchanged
   ${If} $R0 == "1"
@@ -181,6 +195,8 @@ Section "Uninstall"
 
   SetShellVarContext all
   Delete "${SM_FOLDER}\${PRODUCT_LONG}.lnk"
+  Delete "${SM_FOLDER}\Проверить файл вопросов.lnk"
+  Delete "${SM_FOLDER}\Результаты класса.lnk"
   Delete "${SM_FOLDER}\ПРОЧТИ.lnk"
   RMDir "${SM_FOLDER}"
 

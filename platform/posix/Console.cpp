@@ -13,4 +13,13 @@ void WriteText(std::FILE* stream, std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+bool OwnsConsole()
+{
+    return false;
+}
+
+void WaitForKeyInOwnConsole()
+{
+}
+
 }

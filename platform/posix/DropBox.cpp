@@ -16,12 +16,6 @@
 
 namespace platform {
 
-std::string ErrorName(int error)
-{
-    const char* name = ::strerrorname_np(error);
-    return name ? std::string(name) : "код " + std::to_string(error);
-}
-
 bool RandomBytes(unsigned char* bytes, std::size_t count)
 {
     std::size_t filled = 0;

@@ -7,7 +7,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <map>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +59,116 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+int WriteWholeFile(const std::string& name, std::string_view bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    if (const int error = WriteWhole(fd, bytes)) {
+        ::close(fd);
+        return error;
+    }
+    if (::close(fd) != 0)
+        return errno;
+    return 0;
+}
+
+ReadableFolder::~ReadableFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int ReadableFolder::Open(const std::string& folder)
+{
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return errno;
+    path_ = folder;
+    return 0;
+}
+
+namespace {
+
+// The account name of a user id, looked up once for each id of a listing.
+std::string AccountOf(uid_t user, std::map<uid_t, std::string>& known)
+{
+    if (const auto found = known.find(user); found != known.end())
+        return found->second;
+    std::string name;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* result = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr)
+        name = result->pw_name;
+    known.emplace(user, name);
+    return name;
+}
+
+}
+
+int ReadableFolder::List(std::vector<FolderEntry>& entries, bool owners) const
+{
+    entries.clear();
+    const int copy = ::dup(fd_);
+    if (copy < 0)
+        return errno;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        const int error = errno;
+        ::close(copy);
+        return error;
+    }
+    // The listing starts at the folder's beginning even when an earlier one read it to the end.
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* item = ::readdir(listing)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    const int listingError = errno;
+    ::closedir(listing);
+    if (listingError)
+        return listingError;
+    std::sort(names.begin(), names.end());
+
+    std::map<uid_t, std::string> accounts;
+    for (std::string& name : names) {
+        FolderEntry entry;
+        entry.name = std::move(name);
+        struct stat status {};
+        if (::fstatat(fd_, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            entry.error = errno;
+        } else {
+            entry.kind = S_ISDIR(status.st_mode) ? EntryKind::Folder
+                : S_ISREG(status.st_mode)        ? EntryKind::RegularFile
+                : S_ISLNK(status.st_mode)        ? EntryKind::Link
+                                                 : EntryKind::Other;
+            if (owners)
+                entry.owner = AccountOf(status.st_uid, accounts);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return 0;
+}
+
+int ReadableFolder::ReadFile(const std::string& name, std::size_t limit, std::string& bytes) const
+{
+    bytes.clear();
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ReadPieces(fd, [&bytes, limit](std::string_view piece) {
+        bytes.append(piece);
+        return bytes.size() <= limit;
+    });
+    ::close(fd);
+    return error;
 }
 
 SafeWriteOutcome WriteFileSafely(const std::string& folder, const std::string& name, std::string_view bytes,

@@ -41,7 +41,8 @@ LRESULT CALLBACK OwnWindowProcedure(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_NCDESTROY) {
         RemovePropW(window, kWidgetProperty);
         widget->m_handle = nullptr;
-        delete widget;
+        if (!widget->m_creating)
+            delete widget;
     }
     return result;
 }
@@ -84,7 +85,7 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
         ParkingWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())), GetModuleHandleW(nullptr),
         nullptr);
     if (!window)
-        throw Exception("Cannot create a window of the class " + Utf8(className));
+        throw WindowFailure(className);
     Attach(window);
     SetWindowSubclass(window, SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     m_subclassed = true;
@@ -114,7 +115,7 @@ void NativeWidget::Recreate(DWORD style)
         bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
         reinterpret_cast<HMENU>(GetWindowLongPtrW(old, GWLP_ID)), GetModuleHandleW(nullptr), nullptr);
     if (!window)
-        throw Exception("Cannot create a window of the class " + Utf8(className));
+        throw WindowFailure(className);
     // The old window leaves without taking this widget with it.
     RemoveWindowSubclass(old, SubclassProcedure, 0);
     RemovePropW(old, kWidgetProperty);
@@ -133,11 +134,15 @@ void NativeWidget::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyl
 {
     RegisterWindowClasses();
     const bool child = (style & WS_CHILD) != 0;
+    m_creating = true;
     HWND window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, child ? ParkingWindow() : parent,
         child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())) : nullptr, GetModuleHandleW(nullptr),
         this);
-    if (!window)
-        throw Exception("Cannot create a window of the class " + Utf8(className));
+    m_creating = false;
+    if (!window) {
+        m_handle = nullptr;
+        throw WindowFailure(className);
+    }
 }
 
 LRESULT NativeWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam)

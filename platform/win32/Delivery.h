@@ -83,6 +83,10 @@ private:
     TControl* m_owner;
     HWND m_handle = nullptr;
     bool m_subclassed = false;
+    // While CreateOwn waits for its window: a window that the system destroys before it is made
+    // (no display, no desktop) must not take the widget with it, which is still being built and
+    // is then destroyed by the failure itself.
+    bool m_creating = false;
     bool m_followSize = false;
 };
 

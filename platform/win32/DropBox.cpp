@@ -92,31 +92,6 @@ bool WriteAll(HANDLE file, std::string_view content)
 
 }
 
-std::string ErrorName(int error)
-{
-    static const struct {
-        int error;
-        const char* name;
-    } names[] = {
-        { ENOENT, "ENOENT" },
-        { ENOTDIR, "ENOTDIR" },
-        { EACCES, "EACCES" },
-        { EPERM, "EPERM" },
-        { EROFS, "EROFS" },
-        { ENOSPC, "ENOSPC" },
-        { EIO, "EIO" },
-        { EEXIST, "EEXIST" },
-        { ETIMEDOUT, "ETIMEDOUT" },
-        { ENOMEM, "ENOMEM" },
-        { EAGAIN, "EAGAIN" },
-    };
-    for (const auto& entry : names) {
-        if (entry.error == error)
-            return entry.name;
-    }
-    return "код " + std::to_string(error);
-}
-
 bool RandomBytes(unsigned char* bytes, std::size_t count)
 {
     if (BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {

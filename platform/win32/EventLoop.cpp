@@ -75,7 +75,7 @@ void StartIdleQueue()
     g_idleWindow
         = CreateWindowExW(0, kIdleClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!g_idleWindow)
-        throw Exception("Cannot create the windows of the program");
+        throw WindowFailure(kIdleClass);
 }
 
 void EndIdleQueue()

@@ -3,7 +3,11 @@
 
 #include "platform/win32/Native.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -152,6 +156,142 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
             return true;
         bytes.append(buffer, count);
     }
+}
+
+int WriteWholeFile(const std::string& name, std::string_view bytes)
+{
+    OwnedHandle file;
+    file.handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return LastErrno();
+    if (const int error = WriteAll(file.handle, bytes))
+        return error;
+    const BOOL closed = CloseHandle(file.handle);
+    file.handle = INVALID_HANDLE_VALUE;
+    return closed ? 0 : LastErrno();
+}
+
+ReadableFolder::~ReadableFolder() = default;
+
+int ReadableFolder::Open(const std::string& folder)
+{
+    const std::string name = folder.empty() ? "." : folder;
+    if (name.find('\0') != std::string::npos)
+        return ENOENT;
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return LastErrno();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ENOTDIR;
+    path_ = name;
+    return 0;
+}
+
+namespace {
+
+// The account that owns a file, as "DOMAIN\name", or as its SID where no account has it.
+std::string OwnerOf(const std::wstring& path, std::map<std::wstring, std::string>& known)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+            nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    std::string account;
+    LPWSTR text = nullptr;
+    std::wstring key;
+    if (owner != nullptr && ConvertSidToStringSidW(owner, &text)) {
+        key = text;
+        LocalFree(text);
+    }
+    if (const auto found = known.find(key); !key.empty() && found != known.end()) {
+        account = found->second;
+    } else if (owner != nullptr) {
+        wchar_t name[256];
+        wchar_t domain[256];
+        DWORD nameSize = 256;
+        DWORD domainSize = 256;
+        SID_NAME_USE use {};
+        if (LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use))
+            account = domainSize > 0 ? Utf8(domain) + "\\" + Utf8(name) : Utf8(name);
+        else
+            account = Utf8(key);
+        if (!key.empty())
+            known.emplace(key, account);
+    }
+    LocalFree(descriptor);
+    return account;
+}
+
+}
+
+int ReadableFolder::List(std::vector<FolderEntry>& entries, bool owners) const
+{
+    entries.clear();
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileExW(PathIn(path_, "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+        nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(error);
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        FolderEntry entry;
+        entry.name = Utf8(name);
+        const DWORD attributes = found.dwFileAttributes;
+        entry.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::Link
+            : (attributes & FILE_ATTRIBUTE_DIRECTORY)            ? EntryKind::Folder
+            : (attributes & FILE_ATTRIBUTE_DEVICE)               ? EntryKind::Other
+                                                                 : EntryKind::RegularFile;
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found));
+    const DWORD ended = GetLastError();
+    FindClose(search);
+    if (ended != ERROR_NO_MORE_FILES)
+        return ErrnoOf(ended);
+    std::sort(entries.begin(), entries.end(),
+        [](const FolderEntry& first, const FolderEntry& second) { return first.name < second.name; });
+    if (owners) {
+        std::map<std::wstring, std::string> accounts;
+        for (FolderEntry& entry : entries)
+            entry.owner = OwnerOf(PathIn(path_, entry.name), accounts);
+    }
+    return 0;
+}
+
+int ReadableFolder::ReadFile(const std::string& name, std::size_t limit, std::string& bytes) const
+{
+    bytes.clear();
+    // The entry itself is opened, a link never followed; what is no file on a disk is not read.
+    OwnedHandle file;
+    file.handle = CreateFileW(PathIn(path_, name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return LastErrno();
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(file.handle, &info))
+        return LastErrno();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return ELOOP;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EISDIR;
+    if (GetFileType(file.handle) != FILE_TYPE_DISK)
+        return EACCES;
+    char buffer[65536];
+    while (bytes.size() <= limit) {
+        DWORD count = 0;
+        if (!::ReadFile(file.handle, buffer, sizeof buffer, &count, nullptr))
+            return LastErrno();
+        if (count == 0)
+            break;
+        bytes.append(buffer, count);
+    }
+    return 0;
 }
 
 SafeWriteOutcome WriteFileSafely(const std::string& folder, const std::string& name, std::string_view bytes,

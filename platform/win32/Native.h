@@ -5,6 +5,7 @@
 // (platform/win32/Delivery.h, which includes this).
 
 #include "platform/Control.h"
+#include "platform/Exception.h"
 #include "platform/Font.h"
 
 #ifndef NOMINMAX
@@ -20,6 +21,10 @@ namespace platform {
 // Text crosses into the Windows API as UTF-16 and comes back as UTF-8.
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
+
+// The failure of a window that the system would not make, with the system's error code, in
+// Russian for the error box and the checker's report.
+Exception WindowFailure(const wchar_t* className);
 
 // The text of a window, its caption or its contents, in UTF-8.
 std::string WindowText(HWND window);

@@ -41,7 +41,7 @@ HWND CreateTimerWindow(TTimer* timer)
     HWND window = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
         nullptr);
     if (!window)
-        throw Exception("Cannot create a timer");
+        throw Exception("не удалось запустить таймер (ошибка системы " + std::to_string(GetLastError()) + ")");
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(timer));
     return window;
 }

@@ -25,6 +25,14 @@ std::string Utf8(std::wstring_view wide)
     return utf8;
 }
 
+Exception WindowFailure(const wchar_t* className)
+{
+    const DWORD error = GetLastError();
+    return Exception("не удалось создать окно «" + Utf8(className) + "»"
+        + (error != 0 ? " (ошибка системы " + std::to_string(error) + ")" : std::string())
+        + ": возможно, программе негде показать окна — нет экрана или рабочего стола");
+}
+
 std::string WindowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');

@@ -47,7 +47,7 @@ public:
         HWND window = CreateWindowExW(0, kPanelClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
             GetModuleHandleW(nullptr), this);
         if (!window)
-            throw Exception("Cannot create the windows of the program");
+            throw WindowFailure(kPanelClass);
     }
 };
 

@@ -2,17 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows installer around the given programs and tests it under Wine: silent
 # installation into a folder of the test's choice and into the default one, every file in
-# place and byte for byte what was packed, the Start-menu shortcut with the installation folder
-# as its working folder, the entry in Add/Remove Programs, the installed programs started, and
+# place and byte for byte what was packed, the Start-menu shortcuts of the program, of the check
+# of its question file and of the class's results, each with the installation folder as its
+# working folder, the entry in Add/Remove Programs, the installed programs started, and
 # the silent uninstallation, which must remove all of it but keep a question file the teacher
 # changed (and an installation over it must keep it too).
 #
-#   tests/windows/installer.sh [--stand-in] BUILD_DIR EXE CHECKER_EXE
+#   tests/windows/installer.sh [--stand-in] BUILD_DIR EXE CHECKER_EXE RESULTS_EXE
 #
 # The installer is written to BUILD_DIR/pascal-loops-setup.exe; Wine's prefix is
-# BUILD_DIR/wine-prefix.  With --stand-in, EXE and CHECKER_EXE are the smoke program
-# (tests/windows/smoke), and both installed copies must read the picture's size; without it,
-# the installed checker must pass the installed sample question file.
+# BUILD_DIR/wine-prefix.  With --stand-in, EXE, CHECKER_EXE and RESULTS_EXE are the smoke program
+# (tests/windows/smoke), and every installed copy must read the picture's size; without it,
+# the installed checker must pass the installed sample question file, and the installed results
+# tool must read the installation folder's «Результаты».
 set -euo pipefail
 
 stand_in=0
@@ -20,14 +22,15 @@ if [[ "${1:-}" == --stand-in ]]; then
   stand_in=1
   shift
 fi
-if (($# != 3)); then
-  echo "usage: installer.sh [--stand-in] BUILD_DIR EXE CHECKER_EXE" >&2
+if (($# != 4)); then
+  echo "usage: installer.sh [--stand-in] BUILD_DIR EXE CHECKER_EXE RESULTS_EXE" >&2
   exit 2
 fi
 mkdir -p "$1"
 build=$(cd "$1" && pwd)
 program=$(realpath "$2")
 checker=$(realpath "$3")
+results=$(realpath "$4")
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # The prefix may be one of the caller's own (INSTALLER_WINE_PREFIX): the installed checker draws the
 # course window, for which the prefix's Wine server needs a display.
@@ -48,6 +51,8 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PascalLo
 start_menu=$(linux_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')/Циклы\ Паскаля
 shortcut="$start_menu/Циклы Паскаля — решение уравнений.lnk"
 readme_shortcut="$start_menu/ПРОЧТИ.lnk"
+check_shortcut="$start_menu/Проверить файл вопросов.lnk"
+results_shortcut="$start_menu/Результаты класса.lnk"
 chosen_dir='C:\Учебные программы\Pascal Loops'
 default_dir='C:\Program Files\Pascal Loops'
 
@@ -89,6 +94,7 @@ installed_files_match() { # DIR: every installed file is the one that was packed
   local dir=$1 ok=0
   cmp -s "$program" "$dir/pascal-loops.exe" || { echo "  pascal-loops.exe differs or is missing"; ok=1; }
   cmp -s "$checker" "$dir/pascal-loops-check.exe" || { echo "  pascal-loops-check.exe differs or is missing"; ok=1; }
+  cmp -s "$results" "$dir/pascal-loops-results.exe" || { echo "  pascal-loops-results.exe differs or is missing"; ok=1; }
   cmp -s "$readme" "$dir/ПРОЧТИ.txt" || { echo "  ПРОЧТИ.txt differs or is missing"; ok=1; }
   [[ -f "$dir/uninstall.exe" ]] || { echo "  uninstall.exe is missing"; ok=1; }
   return $ok
@@ -110,6 +116,23 @@ readme_shortcut_points_into() { # WINDOWS_DIR
   grep -qxF "target: $1\\ПРОЧТИ.txt" <<<"$fields" || { echo "$fields"; return 1; }
 }
 
+tool_shortcuts_point_into() { # WINDOWS_DIR: the checker on the installed question file, the results tool bare
+  local fields
+  fields=$("$repo/tests/windows/read-shortcut.py" "$check_shortcut") || return 1
+  if ! grep -qxF "target: $1\pascal-loops-check.exe" <<<"$fields" ||
+    ! grep -qxF "working folder: $1" <<<"$fields" ||
+    ! grep -qxF "arguments: \"$1\Zyx_vopr.txt\"" <<<"$fields"; then
+    echo "$fields"
+    return 1
+  fi
+  fields=$("$repo/tests/windows/read-shortcut.py" "$results_shortcut") || return 1
+  if ! grep -qxF "target: $1\pascal-loops-results.exe" <<<"$fields" ||
+    ! grep -qxF "working folder: $1" <<<"$fields" || grep -q '^arguments: .' <<<"$fields"; then
+    echo "$fields"
+    return 1
+  fi
+}
+
 registered_for() { # WINDOWS_DIR
   local entry
   entry=$(registry_entry) || { echo "  the key is missing"; return 1; }
@@ -125,12 +148,18 @@ installed_programs_run() { # LINUX_DIR: started in the installation folder, as t
   local dir=$1 expected out
   if ((stand_in)); then
     expected=$(identify -format '%w %h' "$picture")
-    for exe in pascal-loops.exe pascal-loops-check.exe; do
+    for exe in pascal-loops.exe pascal-loops-check.exe pascal-loops-results.exe; do
       out=$(cd "$dir" && run "./$exe" "$picture" | tr -d '\r') || return 1
       [[ "$out" == "$expected" ]] || { echo "  $exe printed '$out', not '$expected'"; return 1; }
     done
   else
     out=$(cd "$dir" && run ./pascal-loops-check.exe) || { echo "$out"; return 1; }
+    # The results tool as its shortcut starts it, in the installation folder without arguments:
+    # the program's «Результаты» there, empty as yet.
+    mkdir -p "$dir/Результаты"
+    out=$(cd "$dir" && run ./pascal-loops-results.exe </dev/null | tr -d '\r') || { echo "$out"; return 1; }
+    rmdir "$dir/Результаты"
+    grep -q "В папке нет ни одной записи" <<<"$out" || { echo "$out"; return 1; }
   fi
 }
 
@@ -158,6 +187,7 @@ absent() { [[ ! -e "$1" ]]; }
 
 step "building the installer"
 LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DPROGRAM_EXE="$program" -DCHECKER_EXE="$checker" \
+  -DRESULTS_EXE="$results" \
   -DOUTFILE="$setup" "$repo/packaging/windows/pascal-loops.nsi"
 ls -l "$setup"
 
@@ -171,10 +201,12 @@ dir=$(linux_path "$chosen_dir")
 # blanks, so the folder is given word by word and Wine joins the words with blanks.
 read -r -a chosen_words <<<"/D=$chosen_dir"
 check "the installer ends with exit code 0" run "$setup" /S "${chosen_words[@]}"
-check "the program, the checker, the read-me and the uninstaller are in place" installed_files_match "$dir"
+check "the program, the checker, the results tool, the read-me and the uninstaller are in place" installed_files_match "$dir"
 check "the sample question file is in place" cmp -s "$sample" "$dir/Zyx_vopr.txt"
 check "the Start-menu shortcut starts the program in the installation folder" shortcut_points_into "$chosen_dir"
 check "the read-me has its Start-menu shortcut" readme_shortcut_points_into "$chosen_dir"
+check "the check of the question file and the class's results have their Start-menu shortcuts" \
+  tool_shortcuts_point_into "$chosen_dir"
 check "Add/Remove Programs lists it with its uninstaller" registered_for "$chosen_dir"
 check "the installed programs run in the installation folder" installed_programs_run "$dir"
 

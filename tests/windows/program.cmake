@@ -32,13 +32,13 @@ set_tests_properties(Windows.Screen PROPERTIES TIMEOUT 420
   ENVIRONMENT "WINE_RUN_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix-screen")
 
 # The installer: built around the real programs, installed silently, the installed checker run
-# on the installed sample question file, uninstalled. The checker measures the captions in the
+# on the installed sample question file and the results tool on the installed folder, uninstalled. The checker measures the captions in the
 # course window, so the test has a virtual display and a Wine prefix of its own.
-if(TARGET pascal-loops-check)
+if(TARGET pascal-loops-check AND TARGET pascal-loops-results)
   add_test(NAME Windows.Installer
     COMMAND ${WINDOWS_CONTAINED} xvfb-run -a -s "-screen 0 1024x768x24"
       bash ${CMAKE_SOURCE_DIR}/tests/windows/installer.sh ${CMAKE_BINARY_DIR}
-      $<TARGET_FILE:pascal-loops> $<TARGET_FILE:pascal-loops-check>)
+      $<TARGET_FILE:pascal-loops> $<TARGET_FILE:pascal-loops-check> $<TARGET_FILE:pascal-loops-results>)
   set_tests_properties(Windows.Installer PROPERTIES TIMEOUT 600
     ENVIRONMENT "INSTALLER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix-installer")
 endif()

@@ -34,15 +34,6 @@ NEUTRAL_LIBRARIES = {"jpeglib.h"}
 ROOMS = ("src", "quiz", "checker", "results")
 BACK_ENDS = ("qt", "posix", "win32")
 
-# Left for the change that moves the results tool onto the platform's files and folders
-# (platform/FileSystem.h), which takes these includes out.
-PENDING = {
-    "checker/main.cpp": {"strings.h"},
-    "results/Journal.cpp": {"dirent.h", "fcntl.h", "sys/stat.h", "unistd.h", "platform/posix/Descriptor.h"},
-    "results/main.cpp": {"fcntl.h", "unistd.h", "platform/posix/Descriptor.h"},
-}
-
-
 def files_to_check(root):
     for room in ROOMS:
         for path in sorted((root / room).rglob("*")):
@@ -61,7 +52,7 @@ def main():
         checked += 1
         relative = path.relative_to(root).as_posix()
         text = path.read_text(encoding="utf-8")
-        allowed = STANDARD | (NEUTRAL_LIBRARIES if neutral else set()) | PENDING.get(relative, set())
+        allowed = STANDARD | (NEUTRAL_LIBRARIES if neutral else set())
         for header in ANGLE.findall(text):
             if header not in allowed:
                 where = "the platform's neutral part" if neutral else "a room above the platform"
@@ -70,8 +61,7 @@ def main():
             parts = header.split("/")
             if ".." in parts:
                 failures.append(f'{relative} includes "{header}", which climbs out of its folder')
-            elif (not neutral and len(parts) > 2 and parts[0] == "platform" and parts[1] in BACK_ENDS
-                    and header not in PENDING.get(relative, set())):
+            elif (not neutral and len(parts) > 2 and parts[0] == "platform" and parts[1] in BACK_ENDS):
                 failures.append(f'{relative} includes "{header}", a header of the platform\'s back end')
     if checked == 0:
         print(f"no files to check under {root}")
