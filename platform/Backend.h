@@ -26,6 +26,7 @@
 // job EventLoop.cpp: RunEventLoop QuitEventLoop PostWhenIdle
 // job FileAccess.cpp:
 // job FileSystem.cpp: NewFilesFolder::Open NewFilesFolder::Write NewFilesFolder::~NewFilesFolder
+//     ReadableFolder::Open ReadableFolder::List ReadableFolder::ReadFile ReadableFolder::~ReadableFolder
 // job Font.cpp: InstallFontSubstitutes
 // job Form.cpp: TForm::TForm TForm::~TForm TForm::Caption TForm::SetCaption TForm::ClientWidth
 //     TForm::ClientHeight TForm::SetClientSize TForm::SetEnabled TForm::Showing TForm::IsActiveWindow
