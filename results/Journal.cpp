@@ -5,8 +5,12 @@
 #include "platform/posix/Descriptor.h"
 #include "src/Grading.h"
 
+#include "platform/LocalTime.h"
+#include "platform/Plural.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <memory>
 
@@ -64,9 +68,113 @@ int ReadSmallFile(int folder, const std::string& name, std::string& text)
     return error;
 }
 
+// The longest a whole test can take, in seconds, that is still no sign of a wrong time: less
+// than this for fifteen questions, one second each, nobody reads them.
+constexpr long long kShortestTest = 15;
+// How far the time in a record file's name may be from the record's end, in seconds, and how far
+// in the future a test may seem to start (a clock set wrong by a time zone).
+constexpr long long kNameTimeSlack = 120;
+constexpr long long kFutureSlack = 24 * 60 * 60;
+
+long long Seconds(const std::string& iso, platform::LocalTimeStamp& stamp)
+{
+    return platform::ParseLocalIso8601(iso, stamp) ? platform::SecondsSinceEpoch(stamp) : 0;
+}
+
+// The local time of a stamp counted as if it were UTC, to compare with the time in a file name.
+long long LocalSeconds(platform::LocalTimeStamp stamp)
+{
+    stamp.offsetMinutes = 0;
+    return platform::SecondsSinceEpoch(stamp);
+}
+
+bool Digits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The parts of a name the writer gave, "20261217-143140-class-07-<32 hexadecimal digits>.txt";
+// false for any other name (a file the teacher renamed is not judged by its name).
+bool WriterName(const std::string& name, platform::LocalTimeStamp& stamp, std::string& computer)
+{
+    const std::string suffix = platform::kRecordSuffix;
+    if (name.size() < 16 + 1 + 1 + 32 + suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    const std::string random = stem.substr(stem.size() - 32);
+    if (random.find_first_not_of("0123456789abcdef") != std::string::npos || stem[stem.size() - 33] != '-')
+        return false;
+    if (!Digits(stem.substr(0, 8)) || stem[8] != '-' || !Digits(stem.substr(9, 6)) || stem[15] != '-')
+        return false;
+    computer = stem.substr(16, stem.size() - 33 - 16);
+    if (computer.empty())
+        return false;
+    stamp.year = std::stoi(stem.substr(0, 4));
+    stamp.month = std::stoi(stem.substr(4, 2));
+    stamp.day = std::stoi(stem.substr(6, 2));
+    stamp.hour = std::stoi(stem.substr(9, 2));
+    stamp.minute = std::stoi(stem.substr(11, 2));
+    stamp.second = std::stoi(stem.substr(13, 2));
+    stamp.offsetMinutes = 0;
+    return true;
+}
+
+std::string SecondsText(long long seconds)
+{
+    return platform::RussianCount(static_cast<int>(seconds), "секунду", "секунды", "секунд");
+}
+
+// What the times and the file's name of a whole record say that cannot be.
+void JudgeTimes(JournalEntry& entry, long long now)
+{
+    const platform::JournalRecord& record = entry.record;
+    platform::LocalTimeStamp start;
+    platform::LocalTimeStamp end;
+    const long long from = Seconds(record.start, start);
+    const long long to = Seconds(record.end, end);
+    if (to < from)
+        entry.findings.push_back({ Flag::Impossible, "конец теста (" + record.end + ") раньше его начала ("
+            + record.start + "): часы компьютера сбиты, или запись исправлена вручную" });
+    else if (record.finished && to - from < kShortestTest)
+        entry.findings.push_back({ Flag::Impossible, "все 15 вопросов пройдены за " + SecondsText(to - from)
+            + ": так быстро их не прочесть, запись, вероятно, исправлена вручную" });
+    if (from > now + kFutureSlack)
+        entry.findings.push_back({ Flag::Impossible, "тест начат в будущем (" + record.start
+            + "): часы компьютера сбиты, или запись исправлена вручную" });
+
+    platform::LocalTimeStamp named;
+    std::string computer;
+    if (!WriterName(entry.fileName, named, computer))
+        return;
+    const long long apart = LocalSeconds(named) - LocalSeconds(end);
+    if (apart > kNameTimeSlack || apart < -kNameTimeSlack)
+        entry.findings.push_back({ Flag::NameDisagrees, "время в имени файла не то, что конец теста в записи ("
+            + record.end + "): запись, вероятно, переписана из другого файла или исправлена вручную" });
+    const std::string safe = platform::SafeComputerName(record.computer);
+    if (computer != safe)
+        entry.findings.push_back({ Flag::NameDisagrees, "компьютер в имени файла («" + computer
+            + "») не тот, что в записи («" + record.computer + "»): запись, вероятно, переписана из другого файла" });
+}
+
+}
+
+int ShownQuestions(const platform::JournalRecord& record)
+{
+    if (record.finished)
+        return platform::kRecordQuestions;
+    int shown = 0;
+    for (int i = 0; i < platform::kRecordQuestions; ++i)
+        if (record.answers[i].right != 0 || record.answers[i].chosen != 0)
+            shown = i + 1;
+    return shown;
 }
 
 JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const QuestionKey& key)
+{
+    return JudgeFile(fileName, text, key, static_cast<long long>(std::time(nullptr)));
+}
+
+JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const QuestionKey& key, long long now)
 {
     JournalEntry entry;
     entry.fileName = fileName;
@@ -93,7 +201,8 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
     if (!entry.sameQuestions) {
         entry.findings.push_back({ Flag::OtherQuestions,
             "тест шёл по другому файлу вопросов (SHA-256 " + record.questionSha256.substr(0, 12) + "…)" });
-    } else if (recordedRight != key.right) {
+    } else if (!std::equal(recordedRight.begin(), recordedRight.begin() + ShownQuestions(record), key.right.begin())) {
+        // Only the questions the student was shown have their right options in the record.
         entry.findings.push_back({ Flag::EditedAnswers,
             "верные варианты в записи не те, что в файле вопросов: запись исправлена вручную" });
     }
@@ -105,12 +214,71 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
         entry.findings.push_back({ Flag::EditedGrade, "оценка " + std::to_string(record.grade)
             + " не следует из баллов " + std::to_string(record.score) + ": запись исправлена вручную" });
 
+    JudgeTimes(entry, now);
+
     entry.score = entry.sameQuestions ? ScoreOf(record.answers, key.right) : ownScore;
+    if (entry.sameQuestions && !record.finished) {
+        // A broken-off test scores only the questions it was shown.
+        std::array<platform::RecordAnswer, platform::kRecordQuestions> shown = record.answers;
+        for (int i = ShownQuestions(record); i < platform::kRecordQuestions; ++i)
+            shown[i] = {};
+        entry.score = ScoreOf(shown, key.right);
+    }
     entry.grade = record.finished ? GradeOf(entry.score) : 0;
     return entry;
 }
 
+bool AnyFinding(const Journal& journal)
+{
+    if (!journal.others.empty())
+        return true;
+    for (const JournalEntry& entry : journal.entries)
+        if (!entry.findings.empty())
+            return true;
+    return false;
+}
+
+namespace {
+
+// Puts a file that holds no record into the group of its finding.
+void AddOther(Journal& journal, const std::string& name, Finding finding)
+{
+    auto group = std::find_if(journal.others.begin(), journal.others.end(),
+        [&finding](const FileGroup& g) { return g.flag == finding.flag && g.text == finding.text; });
+    if (group == journal.others.end()) {
+        if (journal.others.size() >= kMostGroups) {
+            finding.text = "не запись журнала: ещё по другим причинам";
+            group = std::find_if(journal.others.begin(), journal.others.end(),
+                [&finding](const FileGroup& g) { return g.text == finding.text; });
+        }
+        if (group == journal.others.end()) {
+            journal.others.push_back({ finding.flag, std::move(finding.text), 0, {} });
+            group = journal.others.end() - 1;
+        }
+    }
+    ++group->files;
+    if (group->firstNames.size() < kGroupNames)
+        group->firstNames.push_back(name);
+}
+
+void Add(Journal& journal, JournalEntry entry)
+{
+    if (entry.isRecord) {
+        journal.entries.push_back(std::move(entry));
+        return;
+    }
+    for (Finding& finding : entry.findings)
+        AddOther(journal, entry.fileName, std::move(finding));
+}
+
+}
+
 Journal ReadJournal(const std::string& folderName, const QuestionKey& key)
+{
+    return ReadJournal(folderName, key, static_cast<long long>(std::time(nullptr)));
+}
+
+Journal ReadJournal(const std::string& folderName, const QuestionKey& key, long long now)
 {
     Journal journal;
     const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -145,32 +313,23 @@ Journal ReadJournal(const std::string& folderName, const QuestionKey& key)
     for (const std::string& name : names) {
         struct stat status;
         if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            JournalEntry entry;
-            entry.fileName = name;
-            entry.findings.push_back({ Flag::Unreadable, "файл не прочитан (" + ErrorName(errno) + ")" });
-            journal.entries.push_back(std::move(entry));
+            AddOther(journal, name, { Flag::Unreadable, "файл не прочитан (" + ErrorName(errno) + ")" });
             continue;
         }
         if (S_ISDIR(status.st_mode))
             continue;
         if (!S_ISREG(status.st_mode) && !platform::IsTemporaryRecordName(name)) {
-            JournalEntry entry;
-            entry.fileName = name;
-            entry.findings.push_back({ Flag::NotARecord, "не запись журнала: не обычный файл" });
-            journal.entries.push_back(std::move(entry));
+            AddOther(journal, name, { Flag::NotARecord, "не запись журнала: не обычный файл" });
             continue;
         }
         text.clear();
         if (!platform::IsTemporaryRecordName(name)) {
             if (const int error = ReadSmallFile(folder, name, text)) {
-                JournalEntry entry;
-                entry.fileName = name;
-                entry.findings.push_back({ Flag::Unreadable, "файл не прочитан (" + ErrorName(error) + ")" });
-                journal.entries.push_back(std::move(entry));
+                AddOther(journal, name, { Flag::Unreadable, "файл не прочитан (" + ErrorName(error) + ")" });
                 continue;
             }
         }
-        journal.entries.push_back(JudgeFile(name, text, key));
+        Add(journal, JudgeFile(name, text, key, now));
     }
     ::close(folder);
     return journal;

@@ -26,6 +26,8 @@ enum class Flag {
     CutOff,         // the file ends before its record does
     Temporary,      // a temporary file left by a write that was broken off
     Unreadable,     // the file could not be read
+    Impossible,     // the record says what cannot have happened (its times)
+    NameDisagrees,  // the file's name, given by the writer, disagrees with the record's time or computer
 };
 
 struct Finding {
@@ -44,16 +46,39 @@ struct JournalEntry {
     std::vector<Finding> findings;
 };
 
+// The files of the folder that hold no record, one group for each finding: only their number and
+// the first names are kept, so that a folder of a million junk files costs little memory.
+struct FileGroup {
+    Flag flag;
+    std::string text;
+    long long files = 0;
+    std::vector<std::string> firstNames; // at most kGroupNames, in the order of the file names
+};
+constexpr std::size_t kGroupNames = 5;
+// Past this many different findings of files that are not records, the rest share one group.
+constexpr std::size_t kMostGroups = 40;
+
 struct Journal {
     int error = 0; // the errno value when the folder itself could not be read
-    std::vector<JournalEntry> entries; // in the order of the file names
+    std::vector<JournalEntry> entries; // the records, in the order of their file names
+    std::vector<FileGroup> others;     // the files that hold no record
 };
 
+// How many questions of a record the student was shown: all 15 of a finished test; of a test
+// broken off, those up to the last one with a right option or a choice in the record (the
+// program writes "верный 0, выбран 0" for the questions it never reached).
+int ShownQuestions(const platform::JournalRecord& record);
+
 // Reads every file of the folder (folders inside it are passed over) and judges each against the
-// teacher's question key.
+// teacher's question key; `now` (seconds since the epoch) is the moment no test can start after.
+Journal ReadJournal(const std::string& folder, const QuestionKey& key, long long now);
 Journal ReadJournal(const std::string& folder, const QuestionKey& key);
 
 // Judges one file's text as ReadJournal does; the name tells a temporary file.
+JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const QuestionKey& key, long long now);
 JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const QuestionKey& key);
+
+// True when the journal has a finding on any file.
+bool AnyFinding(const Journal& journal);
 
 }

@@ -3,7 +3,7 @@
 // «Результаты» and shows the teacher who took the test, what they got, how each question fared,
 // and which files are not sound.
 
-#include "platform/posix/Descriptor.h"
+#include "platform/FileSystem.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
 #include "results/Journal.h"
@@ -29,7 +29,7 @@ constexpr int kFlagged = 1;
 constexpr int kCannotRead = 2;
 
 const char* const kHelp =
-    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [ПАПКА]\n"
+    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--force] [ПАПКА]\n"
     "\n"
     "Читает журнал класса: записи о тестах, которые программа pascal-loops кладёт в папку\n"
     "«Результаты». Без ПАПКИ читается папка «Результаты» в текущей папке, а ответы\n"
@@ -48,6 +48,8 @@ const char* const kHelp =
     "  --all             перечислить каждый тест, а не только учеников\n"
     "  --csv ФАЙЛ        записать все тесты в ФАЙЛ для LibreOffice Calc и Excel (UTF-8,\n"
     "                    поля через «;»)\n"
+    "  --force           заменить уже существующий файл, который пишет --csv (без этого\n"
+    "                    параметра он не трогается)\n"
     "  --help            показать эту справку и выйти\n"
     "  --version         показать версию и выйти\n"
     "\n"
@@ -79,6 +81,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool all = false;
+    bool force = false;
     std::string questions = kDefaultQuestions;
     bool haveQuestions = false;
     std::string csv;
@@ -119,6 +122,8 @@ std::string ParseOptions(int argc, char** argv, Options& options)
             options.version = true;
         } else if (!optionsEnd && argument == "--all") {
             options.all = true;
+        } else if (!optionsEnd && argument == "--force") {
+            options.force = true;
         } else if (!optionsEnd && (argument == "--questions" || argument.starts_with("--questions="))) {
             if (std::string wrong = OptionValue("--questions", argument, argc, argv, i, options.haveQuestions,
                     options.questions); !wrong.empty())
@@ -187,19 +192,26 @@ std::string SystemFailure(int error)
     }
 }
 
-// Writes the whole text into the file, which is created or replaced. Returns 0 or the errno value.
-int WriteFile(const std::string& name, const std::string& text)
+// Writes an output as the checker writes its copies: into a new file beside it that then takes its
+// name, never through a symbolic link, never into a FIFO or a device, and over an existing file
+// only when asked (--force). Returns the reason it was not written, or nothing.
+std::string WriteOutput(const std::string& output, const std::string& text, bool force)
 {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
-    if (const int error = platform::WriteWhole(fd, text)) {
-        ::close(fd);
-        return error;
+    const std::size_t slash = output.find_last_of(platform::kFolderSeparators);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return "это не имя файла";
+    const platform::SafeWriteOutcome outcome = platform::WriteFileSafely(folder, name, text, "", force);
+    switch (outcome.status) {
+    case platform::SafeWriteStatus::Written: return {};
+    case platform::SafeWriteStatus::OutputIsInput: return "это файл, который читается";
+    case platform::SafeWriteStatus::OutputIsLink: return "это символическая ссылка: через ссылку файл не пишется";
+    case platform::SafeWriteStatus::OutputExists: return "файл уже есть: чтобы заменить его, добавьте --force";
+    case platform::SafeWriteStatus::OutputNotAFile: return "это не обычный файл: туда не пишется";
+    case platform::SafeWriteStatus::Failed: break;
     }
-    if (::close(fd) != 0)
-        return errno;
-    return 0;
+    return SystemFailure(outcome.error);
 }
 
 int Run(const Options& options)
@@ -212,8 +224,8 @@ int Run(const Options& options)
         return CannotRead(options.folder, "папка не прочитана: " + SystemFailure(journal.error));
 
     if (options.haveCsv) {
-        if (const int error = WriteFile(options.csv, results::CsvText(journal)))
-            return CannotRead(options.csv, "CSV не записан: " + SystemFailure(error));
+        if (const std::string wrong = WriteOutput(options.csv, results::CsvText(journal), options.force); !wrong.empty())
+            return CannotRead(options.csv, "CSV не записан: " + wrong);
     }
     Print(stdout, options.all ? results::TestTable(journal) : results::StudentTable(journal));
     Print(stdout, "\n");
@@ -221,10 +233,7 @@ int Run(const Options& options)
     Print(stdout, "\n");
     Print(stdout, results::FindingsText(journal));
 
-    for (const results::JournalEntry& entry : journal.entries)
-        if (!entry.findings.empty())
-            return kFlagged;
-    return kAllSound;
+    return results::AnyFinding(journal) ? kFlagged : kAllSound;
 }
 
 }

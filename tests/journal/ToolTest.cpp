@@ -3,6 +3,7 @@
 // students in Russian order, the analysis of the questions on a made-up class worked out by hand,
 // and the fields of its CSV.
 
+#include "platform/DropBox.h"
 #include "platform/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "results/Analysis.h"
@@ -11,6 +12,11 @@
 #include "tests/journal/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -112,7 +118,7 @@ TEST(Tool, ACommandLineOrAFolderThatCannotBeReadGivesStatusTwo)
         { "two folders", { "a", "b" }, 2, "только одну папку" },
         { "--csv without a file", { "--csv" }, 2, "после --csv нужно указать файл" },
         { "--questions twice", { "--questions=a", "--questions=b" }, 2, "задан дважды" },
-        { "help", { "--help" }, 0, "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [ПАПКА]" },
+        { "help", { "--help" }, 0, "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--force] [ПАПКА]" },
         { "version", { "--version" }, 0, "pascal-loops-results " PROJECT_VERSION "\n" },
     };
     for (const Case& c : cases) {
@@ -145,8 +151,9 @@ TEST(Tool, TheTableListsStudentsByClassThenNameInRussianOrder)
         JournalRecord record = SoundRecord(SampleSha(), SampleRight());
         record.name = s.name;
         record.className = s.className;
+        // Forty seconds for the test, which the table shows by the minute of its end.
         record.start = s.end;
-        record.end = s.end;
+        record.end = std::string(s.end).replace(17, 2, "40");
         for (int i = 0; i < 15; ++i)
             record.answers[i].chosen = i < 15 - s.wrong ? record.answers[i].right : record.answers[i].right % 3 + 1;
         record.score = 15 - s.wrong;
@@ -294,22 +301,274 @@ TEST(Tool, TheAnalysisOfAMadeUpClassGivesTheFiguresWorkedOutByHand)
         std::string::npos) << run.out;
 }
 
-TEST(ToolCsv, FieldsThatASpreadsheetWouldReadAsFormulasStayText)
+TEST(ToolCsv, TextFieldsAreQuotedAndThoseASpreadsheetWouldReadAsFormulasStayText)
 {
+    // Every text is quoted, so that an import splitting at commas and tabs too keeps the columns;
+    // control characters are shown as codes.
     const std::pair<const char*, const char*> cases[] = {
-        { "Иванов Иван", "Иванов Иван" },
-        { "=1+1", "'=1+1" },
-        { "+7", "'+7" },
-        { "-5", "'-5" },
-        { "@SUM(A1)", "'@SUM(A1)" },
-        { "\tИван", "'\tИван" },
-        { "\rИван", "\"'\rИван\"" },
+        { "Иванов Иван", "\"Иванов Иван\"" },
+        { "Иванов, Иван", "\"Иванов, Иван\"" },
+        { "=1+1", "\"'=1+1\"" },
+        { "+7", "\"'+7\"" },
+        { "-5", "\"'-5\"" },
+        { "@SUM(A1)", "\"'@SUM(A1)\"" },
+        { "\tИван", "\"'\\x09Иван\"" },
+        { "\rИван", "\"'\\x0dИван\"" },
+        { "Иван\nПётр", "\"Иван\\x0aПётр\"" },
         { "Иван; Пётр", "\"Иван; Пётр\"" },
         { "Иван \"Ваня\"", "\"Иван \"\"Ваня\"\"\"" },
         { "=\"a\";b", "\"'=\"\"a\"\";b\"" },
-        { "", "" },
-        { "9-А", "9-А" },
+        { "", "\"\"" },
+        { "9-А", "\"9-А\"" },
     };
     for (const auto& [text, field] : cases)
         EXPECT_EQ(results::CsvField(text), field) << text;
+}
+
+namespace {
+
+// A record as the program writes it for a test broken off after `answered` questions, with the
+// question on screen at that moment noted (its right option, nothing chosen) and the rest never
+// reached ("верный 0, выбран 0").
+JournalRecord BrokenOff(int answered)
+{
+    const std::array<int, 15> right = SampleRight();
+    JournalRecord record = SoundRecord(SampleSha(), right);
+    record.finished = false;
+    record.grade = 0;
+    for (int i = 0; i < 15; ++i) {
+        if (i < answered)
+            record.answers[i] = { right[i], i % 2 == 0 ? right[i] : right[i] % 3 + 1 };
+        else if (i == answered)
+            record.answers[i] = { right[i], 0 };
+        else
+            record.answers[i] = {};
+    }
+    record.score = results::ScoreOf(record.answers, right);
+    return record;
+}
+
+std::string WriterName(const std::string& stamp, const std::string& computer)
+{
+    return stamp + "-" + computer + "-0123456789abcdef0123456789abcdef.txt";
+}
+
+}
+
+TEST(Tool, HonestRecordsOfLinuxAndWindowsFinishedOrBrokenOffGiveNoRemark)
+{
+    ScratchFolder folder;
+    ::mkdir((folder / "Результаты").c_str(), 0755);
+    ::symlink(SampleQuestionFile().c_str(), (folder / "Zyx_vopr.txt").c_str());
+    // Linux: a finished test and tests broken off at the first, the seventh and the last question.
+    JournalRecord linux = SoundRecord(SampleSha(), SampleRight());
+    WriteText(folder / ("Результаты/" + WriterName("20261217-143140", "class-07")), FormatRecord(linux));
+    for (const int answered : { 1, 7, 14 }) {
+        JournalRecord broken = BrokenOff(answered);
+        broken.name = "Прерванный " + std::to_string(answered);
+        // The end in the record matches the time in its name.
+        broken.end = "2026-12-17T14:31:" + std::to_string(10 + answered) + "+03:00";
+        WriteText(folder / ("Результаты/" + WriterName("20261217-1431" + std::to_string(10 + answered), "class-07")),
+            FormatRecord(broken));
+    }
+    // Windows: another time zone, a computer name in capitals with a character the file name
+    // cannot hold.
+    JournalRecord windows = SoundRecord(SampleSha(), SampleRight());
+    windows.name = "Петров Пётр";
+    windows.computer = "КАБИНЕТ_12.CLASS-08";
+    windows.start = "2026-12-17T16:20:05+05:00";
+    windows.end = "2026-12-17T16:31:40+05:00";
+    WriteText(folder / ("Результаты/" + WriterName("20261217-163140", SafeComputerName(windows.computer))), FormatRecord(windows));
+
+    const ProgramRun run = Tool({}, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Замечаний нет"), std::string::npos) << run.out;
+    // A broken-off test scores only what it was shown: 7 answered, every other one right.
+    const results::Journal journal = results::ReadJournal(folder / "Результаты", [] {
+        results::QuestionKey key;
+        results::ReadQuestionKey(SampleQuestionFile(), key);
+        return key;
+    }());
+    int checked = 0;
+    for (const results::JournalEntry& entry : journal.entries)
+        if (entry.record.name == "Прерванный 7") {
+            EXPECT_EQ(entry.score, 4);
+            EXPECT_EQ(results::ShownQuestions(entry.record), 8);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 1);
+}
+
+TEST(Tool, RecordsThatSayWhatCannotBeAreFlagged)
+{
+    const std::string sha = SampleSha();
+    struct Case {
+        const char* what;
+        std::string name;
+        void (*change)(JournalRecord&);
+        const char* finding; // empty for none
+    };
+    const Case cases[] = {
+        { "an end before the start", "a.txt", [](JournalRecord& r) { r.end = "2026-12-17T14:00:00+03:00"; },
+            "конец теста (2026-12-17T14:00:00+03:00) раньше его начала" },
+        { "a grade 5 in 0 seconds", "b.txt", [](JournalRecord& r) {
+              r.end = r.start;
+              for (auto& a : r.answers) a.chosen = a.right;
+              r.score = 15;
+              r.grade = 5;
+          }, "все 15 вопросов пройдены за 0 секунд" },
+        { "a start in 9999", "c.txt", [](JournalRecord& r) {
+              r.start = "9999-12-17T14:20:05+03:00";
+              r.end = "9999-12-17T14:31:40+03:00";
+          }, "тест начат в будущем (9999-12-17T14:20:05+03:00)" },
+        { "a file name of another time", WriterName("20261217-100000", "class-07"), [](JournalRecord&) {},
+            "время в имени файла не то, что конец теста в записи" },
+        { "a file name of another computer", WriterName("20261217-143140", "class-09"), [](JournalRecord&) {},
+            "компьютер в имени файла («class-09») не тот, что в записи («class-07»)" },
+        { "a sound record under the writer's name", WriterName("20261217-143140", "class-07"), [](JournalRecord&) {}, "" },
+        { "a broken-off test of 0 seconds", "d.txt", [](JournalRecord& r) {
+              r = BrokenOff(0);
+              r.end = r.start;
+          }, "" },
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        JournalRecord record = SoundRecord(sha, SampleRight());
+        c.change(record);
+        WriteText(folder / c.name, FormatRecord(record));
+        const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+        if (*c.finding) {
+            EXPECT_EQ(run.status, 1) << c.what << ": " << run.out;
+            EXPECT_NE(run.out.find(c.name + ": " + c.finding), std::string::npos) << c.what << ": " << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << c.what << ": " << run.out;
+        }
+    }
+}
+
+TEST(Tool, SpellingsOfOneClassAndOneStudentAreOneRowAndTheMergeIsShown)
+{
+    ScratchFolder folder;
+    const std::pair<const char*, const char*> spellings[] = {
+        { "9А", "Иванов Иван" },
+        { "9а", "иванов  иван" },
+        { " 9 А ", "Иванов Иван\u200B" },
+        { "9A", "Иванoв Иван" },    // a Latin A in the class, a Latin o in the name
+        { "9а", "ИВАНОВ ИВАН" },
+        { "9А", "Ёжиков Пётр" },
+        { "9а", "Ежиков Петр" },
+        { "", "Без Класса" },
+        { "", "без класса" },
+    };
+    int number = 0;
+    for (const auto& [className, name] : spellings) {
+        JournalRecord record = SoundRecord(SampleSha(), SampleRight());
+        record.className = className;
+        record.name = name;
+        WriteText(folder / ("r" + std::to_string(++number) + ".txt"), FormatRecord(record));
+    }
+    const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("9А     Иванов Иван    5  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("9А     Ёжиков Пётр    2  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("—      Без Класса     2  "), std::string::npos) << run.out;
+    // Five rows of students and the header, no more.
+    EXPECT_GT(run.out.find("Иванов Иван", run.out.find("Иванов Иван    5") + 1), run.out.find("Один ученик под написаниями"))
+        << run.out;
+    EXPECT_NE(run.out.find("Класс 9А — одна группа из написаний «9А», «9а», « 9 А », «9A» (латинская A)."),
+        std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Один ученик под написаниями «Иванов Иван», «иванов  иван», «Иванов Иван\\u200b», "
+                           "«Иванoв Иван» (латинская o), «ИВАНОВ ИВАН»."),
+        std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Один ученик под написаниями «Ёжиков Пётр», «Ежиков Петр»."), std::string::npos) << run.out;
+}
+
+TEST(Tool, ControlCharactersFromTheFolderOrARecordReachNoTerminal)
+{
+    ScratchFolder folder;
+    // A junk file whose name would clear the screen and rewrite a line, a record whose name turns
+    // the text's direction.
+    WriteText(folder / "\x1b[2J\x1b]0;x\x07\rЗамечаний нет.txt", "junk\n");
+    JournalRecord record = SoundRecord(SampleSha(), SampleRight());
+    record.name = "Иванов \u202EИван";
+    record.computer = "pc\u2066-1";
+    WriteText(folder / "r\x7f\xc2\x9b.txt", FormatRecord(record));
+    for (const char* option : { "", "--all" }) {
+        std::vector<std::string> arguments = { "--questions", SampleQuestionFile(), "--csv", folder / "out.csv", "--force",
+            folder.Path() };
+        if (*option)
+            arguments.insert(arguments.begin(), option);
+        const ProgramRun run = Tool(arguments);
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        for (const std::string& text : { run.out, ReadText(folder / "out.csv") }) {
+            for (const unsigned char c : text)
+                EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\r') << int(c) << ": " << text;
+            EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+            EXPECT_EQ(text.find("\u202E"), std::string::npos) << text;
+            EXPECT_EQ(text.find("\u2066"), std::string::npos) << text;
+        }
+        EXPECT_NE(run.out.find("\\x1b[2J\\x1b]0;x\\x07\\x0dЗамечаний нет.txt: не запись журнала"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("Иванов \\u202eИван"), std::string::npos) << run.out;
+        EXPECT_NE(ReadText(folder / "out.csv").find("\"r\\x7f\\x9b.txt\""), std::string::npos);
+    }
+    const ProgramRun all = Tool({ "--all", "--questions", SampleQuestionFile(), folder.Path() });
+    EXPECT_NE(all.out.find("pc\\u2066-1"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("r\\x7f\\x9b.txt\n"), std::string::npos) << all.out;
+}
+
+TEST(Tool, ManyFilesOfOneFindingAreOneLineWithTheFirstNames)
+{
+    ScratchFolder folder;
+    for (int i = 0; i < 1200; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "junk-%04d.txt", i);
+        WriteText(folder / name, "Список класса\n");
+    }
+    WriteText(folder / "one.txt", "");
+    const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Замечания (1\u00A0201 файл):\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\u00A0200 файлов: не запись журнала: строка 1: первая строка не называет формат записи "
+                           "журнала; первые 5: junk-0000.txt, junk-0001.txt, junk-0002.txt, junk-0003.txt, junk-0004.txt.\n"),
+        std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("one.txt: запись оборвана: строка 1: файл пуст.\n"), std::string::npos) << run.out;
+    EXPECT_LT(run.out.size(), 4000u);
+}
+
+TEST(Tool, TheCsvIsWrittenOnlyAsANewFileFollowingNoLinkAndWaitingOnNoFifo)
+{
+    ScratchFolder folder;
+    WriteText(folder / "Результаты.txt", SoundText());
+    ::mkdir((folder / "box").c_str(), 0755);
+    WriteText(folder / "box/r.txt", SoundText());
+    WriteText(folder / "profile", "teacher's own\n");
+    ::symlink((folder / "profile").c_str(), (folder / "link.csv").c_str());
+    ::mkfifo((folder / "fifo.csv").c_str(), 0666);
+    WriteText(folder / "old.csv", "old\n");
+    struct Case {
+        const char* what;
+        std::string output;
+        bool force;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "a link", folder / "link.csv", true, 2, "символическая ссылка" },
+        { "a FIFO", folder / "fifo.csv", true, 2, "не обычный файл" },
+        { "an existing file", folder / "old.csv", false, 2, "файл уже есть: чтобы заменить его, добавьте --force" },
+        { "an existing file with --force", folder / "old.csv", true, 0, "" },
+        { "a new file", folder / "new.csv", false, 0, "" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = { "--questions", SampleQuestionFile(), "--csv", c.output, folder / "box" };
+        if (c.force)
+            arguments.insert(arguments.begin(), "--force");
+        const ProgramRun run = Tool(arguments);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.text), std::string::npos) << c.what << ": " << run.err;
+    }
+    EXPECT_EQ(ReadText(folder / "profile"), "teacher's own\n");
+    EXPECT_EQ(ReadText(folder / "old.csv").substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadText(folder / "new.csv").substr(0, 3), "\xEF\xBB\xBF");
 }
