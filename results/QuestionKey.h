@@ -14,10 +14,19 @@ namespace results {
 struct QuestionKey {
     std::array<int, platform::kRecordQuestions> right {};
     std::string sha256;
+    // The questions and their options as the test shows them, their markers taken off.
+    std::array<std::string, platform::kRecordQuestions> questions;
+    std::array<std::array<std::string, 3>, platform::kRecordQuestions> options;
 };
 
-// Reads the file with the program's own text-file input. Returns 0, or the input/output error
-// code of the reader (its message is platform::InOutErrorMessage(code)).
+// No question file comes near this size; a larger one is refused before it is read, so that a
+// file of gigabytes without a line end costs no memory.
+constexpr unsigned long long kQuestionFileMaximumSize = 4 * 1024 * 1024;
+// What ReadQuestionKey returns for such a file.
+constexpr int kQuestionFileTooLarge = -1;
+
+// Reads the file with the program's own text-file input. Returns 0, kQuestionFileTooLarge, or the
+// input/output error code of the reader (its message is platform::InOutErrorMessage(code)).
 int ReadQuestionKey(const std::string& path, QuestionKey& key);
 
 }

@@ -289,10 +289,7 @@ std::string AnalysisText(const Analysis& analysis)
     if (analysis.tests == 0)
         return "Анализа вопросов нет: нет ни одного законченного теста по этому файлу вопросов.\n";
     std::string text = "Анализ вопросов по " + platform::RussianCount(analysis.tests, "законченному тесту",
-        "законченным тестам", "законченным тестам") + " с этим файлом вопросов";
-    if (analysis.third > 0)
-        text += "; лучшая и худшая трети — по " + platform::RussianCount(analysis.third, "тесту", "теста", "тестов");
-    text += ":\n";
+        "законченным тестам", "законченным тестам") + " с этим файлом вопросов:\n";
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Вопрос", "Верный", "Верно", "Вар. 1", "Вар. 2", "Вар. 3", "Без ответа", "Различение" });
     std::vector<std::string> remarks;
@@ -301,11 +298,14 @@ std::string AnalysisText(const Analysis& analysis)
             std::to_string(q.chosen[1]), std::to_string(q.chosen[2]), std::to_string(q.chosen[3]),
             std::to_string(q.chosen[0]), q.hasDiscrimination ? Signed(q.discrimination) : "—" });
         for (const std::string& remark : q.remarks)
-            remarks.push_back("Вопрос " + std::to_string(q.number) + ": " + remark + ".");
+            remarks.push_back(VisibleText("Вопрос " + std::to_string(q.number) + ": " + remark + "."));
     }
     text += Columns(rows);
-    if (analysis.third == 0)
-        text += "Различение не считается: нужно хотя бы три законченных теста.\n";
+    text += "Различение — связь ответа на вопрос с баллами за остальные 14 вопросов (от −1 до +1): чем оно выше, "
+            "тем лучше вопрос отделяет знающих от незнающих.\n";
+    if (analysis.tests < kTestsForVerdict)
+        text += "Выводы о вопросах делаются, когда законченных тестов не меньше " + std::to_string(kTestsForVerdict)
+            + ", а их " + std::to_string(analysis.tests) + ": пока показаны только цифры.\n";
     for (const std::string& remark : remarks)
         text += remark + "\n";
     return text;

@@ -153,6 +153,8 @@ std::string SystemFailure(int error);
 std::string QuestionFileFailure(int code)
 {
     switch (code) {
+    case results::kQuestionFileTooLarge:
+        return "файл больше 4 МБ, а таких файлов вопросов не бывает";
     case 2:
         return "файла нет";
     case 3:

@@ -59,6 +59,7 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
         { "1А", "@Ёж" },
         { "1А", "+79001234567" },
         { "1А", "-1" },
+        { "1А", "Петров, Пётр\tи\tк°" },
     };
     for (std::size_t i = 0; i < names.size(); ++i) {
         JournalRecord record = SoundRecord(sha, SampleRight());
@@ -72,16 +73,17 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
     const std::string csv = ReadText(folder / "journal.csv");
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
 
-    // Calc in a Russian setting, with a profile of its own, bounded in time: the CSV filter's
-    // options are the separator ";" (59), the quote '"' (34), UTF-8 (76), the first line 1, no
-    // column types, and the language Russian (1049).
+    // Calc in a Russian setting, with a profile of its own, bounded in time, and the options of
+    // its import dialog as they first stand: the separators ",", ";" and tab (44/59/9), the quote
+    // '"' (34), UTF-8 (76), the first line 1, no column types, the language Russian (1049), quoted
+    // fields not forced to text, and "detect special numbers" off.
     ::mkdir((folder / "profile").c_str(), 0700);
     ProgramOptions options;
     options.folder = folder.Path();
     options.timeoutSeconds = 240;
     options.environment = { "HOME=" + folder.Path(), "LANG=ru_RU.UTF-8", "LC_ALL=" };
     const ProgramRun calc = RunProgram({ "/usr/bin/timeout", "200", "/usr/bin/soffice", "--headless", "--norestore",
-        "-env:UserInstallation=file://" + folder / "profile", "--infilter=CSV:59,34,76,1,,1049", "--convert-to", "fods",
+        "-env:UserInstallation=file://" + folder / "profile", "--infilter=CSV:44/59/9,34,76,1,,1049,false,false", "--convert-to", "fods",
         "--outdir", folder.Path(), folder / "journal.csv" }, options);
     ASSERT_TRUE(calc.ran) << calc.out << calc.err;
     ASSERT_EQ(calc.status, 0) << calc.out << calc.err;
@@ -97,19 +99,25 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& typed = names[i].second;
         const bool neutralised = std::string("=+-@").find(typed[0]) != std::string::npos;
-        expected.push_back(neutralised ? "'" + typed : typed);
+        std::string shown = typed;
+        for (std::size_t tab; (tab = shown.find('\t')) != std::string::npos;)
+            shown.replace(tab, 1, "\\x09");
+        expected.push_back(neutralised ? "'" + shown : shown);
         const int row = static_cast<int>(i) + 2;
         const Cell& name = sheet.at({ row, 2 });
         EXPECT_EQ(name.type, "string") << row << ": " << name.text;
         EXPECT_EQ(name.formula, "") << row << ": " << name.text;
         read.push_back(name.text);
         EXPECT_EQ(sheet.at({ row, 1 }).text, "1А");
-        // The start and the end are dates with their time, as Calc reads "17.12.2026 14:20:05".
+        // The start and the end are dates with their time, as Calc reads "2026-12-17T14:20:05".
         EXPECT_EQ(sheet.at({ row, 3 }).type, "date") << sheet.at({ row, 3 }).text;
         EXPECT_EQ(sheet.at({ row, 4 }).type, "date") << sheet.at({ row, 4 }).text;
         EXPECT_EQ(sheet.at({ row, 7 }).type, "float");
         EXPECT_EQ(sheet.at({ row, 7 }).text, "11");
         EXPECT_EQ(sheet.at({ row, 8 }).text, "4");
+        // The columns stay where they are: the last one is the file's name.
+        EXPECT_EQ(sheet.at({ row, 16 }).text.substr(0, 1), "r") << row;
+        EXPECT_EQ(sheet.count({ row, 18 }), 0u) << row;
     }
     std::sort(expected.begin(), expected.end());
     std::sort(read.begin(), read.end());

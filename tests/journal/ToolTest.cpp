@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,95 +212,173 @@ JournalRecord MadeUpTest(const results::QuestionKey& key, const std::string& nam
 
 }
 
-TEST(Tool, TheAnalysisOfAMadeUpClassGivesTheFiguresWorkedOutByHand)
+namespace {
+
+// The made-up class of ten: the option each student chose for questions 1 to 15.
+//                  question 123456789012345    score
+const std::pair<const char*, const char*> kClass[] = {
+    { "S01", "121121111111111" }, // 12
+    { "S02", "111223111111111" }, // 11
+    { "S03", "123123111111111" }, // 10
+    { "S04", "113011111111111" }, // 12
+    { "S05", "131211111111111" }, // 12
+    { "S06", "133311211111111" }, // 10
+    { "S07", "121212211122111" }, //  8
+    { "S08", "133311222222111" }, //  5
+    { "S09", "123111222222211" }, //  5
+    { "S10", "133312222222221" }, //  2
+};
+
+// Writes the class's records into the folder under names made by `name` from the student's
+// number, and returns the key.
+results::QuestionKey WriteClass(const ScratchFolder& folder, std::size_t students,
+    const std::function<std::string(std::size_t)>& name)
 {
-    ScratchFolder folder;
     WriteText(folder / "Zyx_vopr.txt", MadeUpQuestions());
     results::QuestionKey key;
-    ASSERT_EQ(results::ReadQuestionKey(folder / "Zyx_vopr.txt", key), 0);
-    EXPECT_EQ(key.right, (std::array<int, 15> { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 }));
+    EXPECT_EQ(results::ReadQuestionKey(folder / "Zyx_vopr.txt", key), 0);
+    ::mkdir((folder / "Результаты").c_str(), 0755);
+    for (std::size_t i = 0; i < students; ++i)
+        WriteText(folder / ("Результаты/" + name(i)), FormatRecord(MadeUpTest(key, kClass[i].first, kClass[i].second)));
+    return key;
+}
 
-    // Questions:        123456789012345      score (questions 1 to 14 marked 1, 15 none)
-    const std::pair<const char*, const char*> tests[] = {
-        { "S1", "123111111111111" }, // 12: 1, 4, 5-14
-        { "S2", "123111111111121" }, // 11: 1, 4, 5-13
-        { "S3", "123111111222221" }, //  7: 1, 4, 5-9
-        { "S4", "123211113333331" }, //  5: 1, 5-8
-        { "S5", "113311222222221" }, //  4: 1, 2, 5, 6
-        { "S6", "113012222222221" }, //  3: 1, 2, 5
-    };
-    std::vector<int> scores;
-    for (const auto& [name, chosen] : tests) {
-        const JournalRecord record = MadeUpTest(key, name, chosen);
-        scores.push_back(record.score);
-        ::mkdir((folder / "Результаты").c_str(), 0755);
-        WriteText(folder / ("Результаты/" + std::string(name) + ".txt"), FormatRecord(record));
-    }
-    ASSERT_EQ(scores, (std::vector<int> { 12, 11, 7, 5, 4, 3 }));
+}
+
+TEST(Tool, TheAnalysisOfAMadeUpClassGivesTheFiguresAndVerdictsWorkedOutByHand)
+{
+    ScratchFolder folder;
+    const results::QuestionKey key = WriteClass(folder, 10, [](std::size_t i) { return "r" + std::to_string(i) + ".txt"; });
+    EXPECT_EQ(key.right, (std::array<int, 15> { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 }));
+    EXPECT_EQ(key.questions[4], "Вопрос 5");
+    EXPECT_EQ(key.options[4], (std::array<std::string, 3> { "первый", "второй", "третий" }));
     // A test broken off and one taken with another question file are left out of the analysis.
-    JournalRecord unfinished = MadeUpTest(key, "S7", "222222222222222");
+    JournalRecord unfinished = MadeUpTest(key, "S11", "222222222222222");
     unfinished.finished = false;
     unfinished.grade = 0;
-    WriteText(folder / "Результаты/S7.txt", FormatRecord(unfinished));
-    JournalRecord other = MadeUpTest(key, "S8", "222222222222222");
+    WriteText(folder / "Результаты/S11.txt", FormatRecord(unfinished));
+    JournalRecord other = MadeUpTest(key, "S12", "222222222222222");
     other.questionSha256 = std::string(64, '0');
-    WriteText(folder / "Результаты/S8.txt", FormatRecord(other));
+    WriteText(folder / "Результаты/S12.txt", FormatRecord(other));
 
     const results::Journal journal = results::ReadJournal(folder / "Результаты", key);
     ASSERT_EQ(journal.error, 0);
     const results::Analysis analysis = results::AnalyseQuestions(journal, key);
-    EXPECT_EQ(analysis.tests, 6);
-    // The best third S1, S2; the worst S5, S6.
-    EXPECT_EQ(analysis.third, 2);
+    EXPECT_EQ(analysis.tests, 10);
 
+    // The discrimination is r = (nΣxy − ΣxΣy) / √((nΣx² − (Σx)²)(nΣy² − (Σy)²)) of the question
+    // (x: 1 right, 0 not) with the score on the other fourteen (y), n = 10. The stronger half is
+    // the tests whose y is above its median, the weaker those below.
     struct Expected {
         int number;
         int rightAnswers;
         std::array<int, 4> chosen; // none, 1, 2, 3
-        double discrimination;
-        const char* remark; // a part of the one remark, or empty for none
+        double numerator, varX, varY; // of r; varX 0 for none
+        std::vector<const char*> remarks;
     };
     const Expected expected[] = {
-        // Everybody right: 6/6, best 2/2 - worst 2/2 = 0.
-        { 1, 6, { 0, 6, 0, 0 }, 0.0, "слишком лёгкий" },
-        // Only S5 and S6 right: 2/6; best 0/2 - worst 2/2 = -1; the best chose 2.
-        { 2, 2, { 0, 2, 4, 0 }, -1.0, "неверный вариант 2 выглядит верным" },
-        // Nobody right, everybody chose 3: 0/6 and 3 more often than the right one.
-        { 3, 0, { 0, 0, 0, 6 }, 0.0, "чаще верного выбирают вариант 3" },
-        // S1, S2, S3 right, S4 chose 2, S5 3, S6 none: 3/6; best 2/2 - worst 0/2 = +1.
-        { 4, 3, { 1, 3, 1, 1 }, 1.0, "" },
-        // Only S1 right: 1/6 = 17%; 2 was chosen four times.
-        { 14, 1, { 0, 1, 4, 1 }, 0.5, "чаще верного выбирают вариант 2" },
+        // Everybody right: 100% > 90%; x does not vary, so no r.
+        { 1, 10, { 0, 10, 0, 0 }, 0, 0, 0, { "верно отвечают почти все (100%): вопрос «Вопрос 1» слишком лёгкий" } },
+        // 2 of 10 right, below a guess's 33%, and «второй» chosen 4 times, more than the right one.
+        { 2, 2, { 0, 2, 4, 4 }, 40, 16, 1045,
+            { "верно отвечают 20%, реже, чем наугад (33%), а вариант «второй» выбирают 40%: проверьте, не у него ли "
+              "должен стоять «+» в вопросе «Вопрос 2»" } },
+        // 4 right, «третий» 6 times: the 60 % against 40 %.
+        { 3, 4, { 0, 4, 0, 6 }, 58, 24, 1001,
+            { "неверный вариант «третий» выбирают чаще верного «первый» (60% против 40%): он выглядит верным" } },
+        // 3 right, the wrong ones 3 and 3: too hard; and r = −12/√(21·1144) < 0.
+        { 4, 3, { 1, 3, 3, 3 }, -12, 21, 1144,
+            { "верно отвечают 30%, реже, чем наугад (33%): вопрос «Вопрос 4» слишком трудный",
+              "сильные отвечают на него хуже слабых (различение -0,08)" } },
+        // S01-S03 chose «второй»; the median of y is 9.5, the stronger half S01-S05 chose it 3 times
+        // of 5, the weaker S06-S10 never; r = −90/√(21·1300) = −0.5447.
+        { 5, 7, { 0, 7, 3, 0 }, -90, 21, 1300,
+            { "неверный вариант «второй» сильная половина класса выбирает чаще слабой (60% против 0%)",
+              "сильные отвечают на него хуже слабых (различение -0,54)" } },
+        // «третий» chosen by S02 and S03 of the stronger half, by none of the weaker.
+        { 6, 6, { 0, 6, 2, 2 }, 14, 24, 1089,
+            { "неверный вариант «третий» сильная половина класса выбирает чаще слабой (40% против 0%)" } },
+        // A sound question: half right, the stronger half right, r = 110/√(25·896) = 0.735.
+        { 7, 5, { 0, 5, 5, 0 }, 110, 25, 896, {} },
+        // 90% right is not above 90%.
+        { 14, 9, { 0, 9, 1, 0 }, 58, 9, 1016, {} },
         // No option marked.
-        { 15, 0, { 0, 6, 0, 0 }, 0.0, "ни один вариант не отмечен «+»" },
+        { 15, 0, { 0, 10, 0, 0 }, 0, 0, 0, { "ни один вариант не отмечен «+»" } },
     };
     for (const Expected& e : expected) {
         const results::QuestionFigures& q = analysis.questions[e.number - 1];
         EXPECT_EQ(q.number, e.number);
-        EXPECT_EQ(q.tests, 6) << e.number;
+        EXPECT_EQ(q.tests, 10) << e.number;
         EXPECT_EQ(q.rightAnswers, e.rightAnswers) << e.number;
-        EXPECT_DOUBLE_EQ(q.shareRight, e.rightAnswers / 6.0) << e.number;
+        EXPECT_DOUBLE_EQ(q.shareRight, e.rightAnswers / 10.0) << e.number;
         EXPECT_EQ(q.chosen, e.chosen) << e.number;
-        EXPECT_TRUE(q.hasDiscrimination);
-        EXPECT_DOUBLE_EQ(q.discrimination, e.discrimination) << e.number;
-        if (*e.remark) {
-            ASSERT_EQ(q.remarks.size(), 1u) << e.number;
-            EXPECT_NE(q.remarks[0].find(e.remark), std::string::npos) << e.number << ": " << q.remarks[0];
-        } else {
-            EXPECT_TRUE(q.remarks.empty()) << e.number;
-        }
+        EXPECT_EQ(q.hasDiscrimination, e.varX > 0) << e.number;
+        if (e.varX > 0)
+            EXPECT_NEAR(q.discrimination, e.numerator / std::sqrt(e.varX * e.varY), 1e-12) << e.number;
+        ASSERT_EQ(q.remarks.size(), e.remarks.size()) << e.number << ": " << (q.remarks.empty() ? "" : q.remarks[0]);
+        for (std::size_t i = 0; i < e.remarks.size(); ++i)
+            EXPECT_NE(q.remarks[i].find(e.remarks[i]), std::string::npos) << e.number << ": " << q.remarks[i];
     }
+    EXPECT_DOUBLE_EQ(std::lround(analysis.questions[4].discrimination * 10000) / 10000.0, -0.5447);
 
     // The same figures as the teacher reads them.
     const ProgramRun run = Tool({ "--questions", folder / "Zyx_vopr.txt", folder / "Результаты" });
     EXPECT_EQ(run.status, 1) << run.out << run.err; // the record of another question file is flagged
-    EXPECT_NE(run.out.find("Анализ вопросов по 6 законченным тестам с этим файлом вопросов; лучшая и худшая трети — по 2 теста:"),
-        std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("2       1       33%    2       4       0       0           -1,00"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("4       1       50%    3       1       1       1           +1,00"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Вопрос 1: почти все отвечают верно: вопрос, вероятно, слишком лёгкий."), std::string::npos);
-    EXPECT_NE(run.out.find("Вопрос 3: чаще верного выбирают вариант 3: возможно, «+» стоит не у того варианта."),
-        std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Анализ вопросов по 10 законченным тестам с этим файлом вопросов:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("5       1       70%    7       3       0       0           -0,54"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Вопрос 1: верно отвечают почти все (100%): вопрос «Вопрос 1» слишком лёгкий — сделайте "
+                           "неверные варианты правдоподобнее."), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Выводы о вопросах делаются"), std::string::npos) << run.out;
+}
+
+TEST(Tool, BelowTenFinishedTestsTheFiguresAreShownButNoVerdict)
+{
+    ScratchFolder folder;
+    const results::QuestionKey key = WriteClass(folder, 9, [](std::size_t i) { return "r" + std::to_string(i) + ".txt"; });
+    const results::Analysis analysis = results::AnalyseQuestions(results::ReadJournal(folder / "Результаты", key), key);
+    EXPECT_EQ(analysis.tests, 9);
+    for (const results::QuestionFigures& q : analysis.questions) {
+        EXPECT_EQ(q.remarks.size(), q.number == 15 ? 1u : 0u) << q.number;
+        EXPECT_GT(q.tests, 0);
+    }
+    EXPECT_EQ(analysis.questions[0].rightAnswers, 9);
+    const ProgramRun run = Tool({ "--questions", folder / "Zyx_vopr.txt", folder / "Результаты" });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Выводы о вопросах делаются, когда законченных тестов не меньше 10, а их 9: пока показаны только "
+                           "цифры."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Вопрос 15: ни один вариант не отмечен «+»"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Вопрос 1: "), std::string::npos) << run.out;
+}
+
+TEST(Tool, RenamingReorderingOrCopyingTheRecordFilesChangesNoFigure)
+{
+    // The same class under its names, under names in the reverse order, under random-looking
+    // names, and with every file copied to a second folder.
+    std::vector<std::string> outputs;
+    const std::vector<std::function<std::string(std::size_t)>> namings = {
+        [](std::size_t i) { return "r" + std::to_string(i) + ".txt"; },
+        [](std::size_t i) { return "r" + std::to_string(99 - i) + ".txt"; },
+        [](std::size_t i) { return std::to_string((i * 7919) % 1000) + "-x.txt"; },
+    };
+    for (const auto& naming : namings) {
+        ScratchFolder folder;
+        WriteClass(folder, 10, naming);
+        const ProgramRun run = Tool({ "--questions", folder / "Zyx_vopr.txt", folder / "Результаты" });
+        EXPECT_EQ(run.status, 0) << run.out;
+        outputs.push_back(run.out);
+    }
+    {
+        ScratchFolder folder;
+        WriteClass(folder, 10, namings[0]);
+        ::mkdir((folder / "copy").c_str(), 0755);
+        for (const std::string& name : Names(folder / "Результаты"))
+            WriteText(folder / ("copy/" + name), ReadText(folder / ("Результаты/" + name)));
+        const ProgramRun run = Tool({ "--questions", folder / "Zyx_vopr.txt", folder / "copy" });
+        outputs.push_back(run.out);
+    }
+    ASSERT_NE(outputs[0].find("Различение"), std::string::npos);
+    for (std::size_t i = 1; i < outputs.size(); ++i)
+        EXPECT_EQ(outputs[i], outputs[0]) << i;
 }
 
 TEST(ToolCsv, TextFieldsAreQuotedAndThoseASpreadsheetWouldReadAsFormulasStayText)
