@@ -73,10 +73,6 @@ std::string Signed(double value)
     return result == "-0,00" ? "+0,00" : result;
 }
 
-std::string ClassOf(const std::vector<const JournalEntry*>& group);
-std::string NameOf(const std::vector<const JournalEntry*>& group);
-std::string MergedSpellings(const std::vector<const JournalEntry*>& records);
-
 bool Flagged(const JournalEntry& entry)
 {
     return !entry.findings.empty();
@@ -138,6 +134,36 @@ std::string RussianDateTime(const std::string& iso, bool withSeconds)
     return text;
 }
 
+std::vector<Student> Students(const std::vector<const JournalEntry*>& records)
+{
+    std::vector<Student> students;
+    std::size_t i = 0;
+    while (i < records.size()) {
+        std::size_t j = i;
+        Student student;
+        const std::string classKey = ClassKey(records[i]->record.className);
+        const std::string nameKey = NameKey(records[i]->record.name);
+        while (j < records.size() && ClassKey(records[j]->record.className) == classKey
+            && NameKey(records[j]->record.name) == nameKey) {
+            const JournalEntry* entry = records[j];
+            student.flagged = student.flagged || Flagged(*entry);
+            if (entry->record.finished) {
+                if (!student.last || Moment(entry->record.end) >= Moment(student.last->record.end))
+                    student.last = entry;
+                if (!student.best || entry->grade > student.best->grade)
+                    student.best = entry;
+            }
+            student.tests.push_back(entry);
+            ++j;
+        }
+        student.className = ClassOf(student.tests);
+        student.name = NameOf(student.tests);
+        students.push_back(std::move(student));
+        i = j;
+    }
+    return students;
+}
+
 std::string StudentTable(const Journal& journal)
 {
     const std::vector<const JournalEntry*> records = SortedRecords(journal);
@@ -145,38 +171,14 @@ std::string StudentTable(const Journal& journal)
         return "В папке нет ни одной записи о тесте.\n";
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Класс", "Фамилия и имя", "Тестов", "Последняя оценка", "Лучшая оценка", "" });
-    std::size_t i = 0;
-    while (i < records.size()) {
-        std::size_t j = i;
-        const JournalEntry* last = nullptr;
-        const JournalEntry* best = nullptr;
-        bool flagged = false;
-        const std::string classKey = ClassKey(records[i]->record.className);
-        const std::string nameKey = NameKey(records[i]->record.name);
-        while (j < records.size() && ClassKey(records[j]->record.className) == classKey
-            && NameKey(records[j]->record.name) == nameKey) {
-            const JournalEntry* entry = records[j];
-            flagged = flagged || Flagged(*entry);
-            if (entry->record.finished) {
-                if (!last || Moment(entry->record.end) >= Moment(last->record.end))
-                    last = entry;
-                if (!best || entry->grade > best->grade)
-                    best = entry;
-            }
-            ++j;
-        }
-        auto graded = [](const JournalEntry* entry) {
-            return entry ? GradeText(entry->grade) + " (" + RussianDateTime(entry->record.end, false) + ")" : "—";
-        };
-        const std::vector<const JournalEntry*> group(records.begin() + i, records.begin() + j);
-        rows.push_back({ ClassOf(group), NameOf(group), std::to_string(j - i), graded(last), graded(best),
-            flagged ? "есть замечания" : "" });
-        i = j;
-    }
+    auto graded = [](const JournalEntry* entry) {
+        return entry ? GradeText(entry->grade) + " (" + RussianDateTime(entry->record.end, false) + ")" : "—";
+    };
+    for (const Student& student : Students(records))
+        rows.push_back({ student.className, student.name, std::to_string(student.tests.size()), graded(student.last),
+            graded(student.best), student.flagged ? "есть замечания" : "" });
     return Columns(rows) + MergedSpellings(records);
 }
-
-namespace {
 
 std::string ClassOf(const std::vector<const JournalEntry*>& group)
 {
@@ -264,8 +266,6 @@ std::string MergedSpellings(const std::vector<const JournalEntry*>& records)
         text += "Один ученик под написаниями " + line + ".\n";
     }
     return text.empty() ? text : "\n" + text;
-}
-
 }
 
 std::string TestTable(const Journal& journal)

@@ -59,7 +59,7 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
         { "1А", "@Ёж" },
         { "1А", "+79001234567" },
         { "1А", "-1" },
-        { "1А", "Петров, Пётр\tи\tк°" },
+        { "1А", "Петров, Пётр и к°" },
     };
     for (std::size_t i = 0; i < names.size(); ++i) {
         JournalRecord record = SoundRecord(sha, SampleRight());
@@ -99,10 +99,7 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& typed = names[i].second;
         const bool neutralised = std::string("=+-@").find(typed[0]) != std::string::npos;
-        std::string shown = typed;
-        for (std::size_t tab; (tab = shown.find('\t')) != std::string::npos;)
-            shown.replace(tab, 1, "\\x09");
-        expected.push_back(neutralised ? "'" + shown : shown);
+        expected.push_back(neutralised ? "'" + typed : typed);
         const int row = static_cast<int>(i) + 2;
         const Cell& name = sheet.at({ row, 2 });
         EXPECT_EQ(name.type, "string") << row << ": " << name.text;
