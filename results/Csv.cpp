@@ -95,4 +95,36 @@ std::string CsvText(const Journal& journal)
     return text;
 }
 
+std::string GridCsvText(const Journal& journal, const QuestionKey& key)
+{
+    std::string text = "\xEF\xBB\xBF";
+    std::vector<Field> header = { { "Класс" }, { "Фамилия и имя" }, { "Начало" }, { "Конец" }, { "Пройден до конца" },
+        { "Баллы" }, { "Оценка" } };
+    for (int q = 1; q <= platform::kRecordQuestions; ++q)
+        header.push_back({ "Вопрос " + std::to_string(q) });
+    header.push_back({ "Файл записи" });
+    Row(text, header);
+    for (const JournalEntry* entry : SortedRecords(journal)) {
+        const platform::JournalRecord& r = entry->record;
+        std::vector<Field> row = { { r.className }, { r.name }, Date(r.start), Date(r.end), { r.finished ? "да" : "нет" },
+            Number(entry->score), entry->grade == 0 ? Plain("") : Number(entry->grade) };
+        const int shown = ShownQuestions(r);
+        for (int q = 0; q < platform::kRecordQuestions; ++q) {
+            const int right = entry->sameQuestions ? key.right[q] : r.answers[q].right;
+            const int chosen = r.answers[q].chosen;
+            if (q >= shown)
+                row.push_back({ "не показан" });
+            else if (chosen == 0)
+                row.push_back({ "нет ответа" });
+            else if (right != 0 && chosen == right)
+                row.push_back({ "верно" });
+            else
+                row.push_back({ "неверно (" + std::to_string(chosen) + ")" });
+        }
+        row.push_back({ entry->fileName });
+        Row(text, row);
+    }
+    return text;
+}
+
 }

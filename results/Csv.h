@@ -21,4 +21,9 @@ std::string CsvField(std::string_view text);
 
 std::string CsvText(const Journal& journal);
 
+// The grid of answers in the same form: one row per test, one column per question, saying
+// "верно", "неверно (2)" with the option chosen, "нет ответа" or "не показан" (a test broken off
+// before it).
+std::string GridCsvText(const Journal& journal, const QuestionKey& key);
+
 }

@@ -6,7 +6,9 @@
 #include "platform/FileSystem.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
+#include "results/Html.h"
 #include "results/Journal.h"
+#include "results/Open.h"
 #include "results/Report.h"
 
 #include <cerrno>
@@ -29,18 +31,20 @@ constexpr int kFlagged = 1;
 constexpr int kCannotRead = 2;
 
 const char* const kHelp =
-    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--force] [ПАПКА]\n"
+    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--grid ФАЙЛ]\n"
+    "                            [--html ФАЙЛ] [--open] [--force] [ПАПКА]\n"
     "\n"
     "Читает журнал класса: записи о тестах, которые программа pascal-loops кладёт в папку\n"
     "«Результаты». Без ПАПКИ читается папка «Результаты» в текущей папке, а ответы\n"
     "пересчитываются по файлу вопросов Zyx_vopr.txt в текущей папке.\n"
     "\n"
-    "Выводит таблицу учеников (по классам, затем по фамилиям): сколько тестов сдано, последнюю\n"
-    "и лучшую оценку и когда они получены; затем анализ 15 вопросов по законченным тестам:\n"
-    "долю верных ответов, сколько раз выбран каждый вариант, индекс различения (доля верных в\n"
-    "лучшей трети минус доля в худшей) и что, вероятно, не так с вопросом; затем замечания:\n"
-    "записи по другому файлу вопросов, исправленные вручную баллы или оценки, файлы, которые\n"
-    "не записи или оборваны, и временные файлы прерванной записи.\n"
+    "Выводит таблицу учеников (по классам, затем по фамилиям; разные написания одного класса\n"
+    "или имени - одна строка): сколько тестов сдано, последнюю и лучшую оценку и когда они\n"
+    "получены; затем анализ 15 вопросов по законченным тестам: долю верных ответов, сколько\n"
+    "раз выбран каждый вариант, различение (связь ответа на вопрос с баллами за остальные\n"
+    "вопросы) и, начиная с 10 законченных тестов, что проверить в вопросе; затем замечания:\n"
+    "записи по другому файлу вопросов, исправленные вручную баллы или оценки, невозможные\n"
+    "времена, файлы, которые не записи или оборваны, и временные файлы прерванной записи.\n"
     "\n"
     "Параметры:\n"
     "  --questions ФАЙЛ  файл вопросов, по которому пересчитываются ответы (по умолчанию\n"
@@ -48,8 +52,13 @@ const char* const kHelp =
     "  --all             перечислить каждый тест, а не только учеников\n"
     "  --csv ФАЙЛ        записать все тесты в ФАЙЛ для LibreOffice Calc и Excel (UTF-8,\n"
     "                    поля через «;»)\n"
-    "  --force           заменить уже существующий файл, который пишет --csv (без этого\n"
-    "                    параметра он не трогается)\n"
+    "  --grid ФАЙЛ       записать в ФАЙЛ таблицу ответов: строка на тест, столбец на вопрос\n"
+    "  --html ФАЙЛ       записать в ФАЙЛ отчёт для чтения и печати: лист класса, ответы\n"
+    "                    каждого теста, вопросы с выбором вариантов и выводами, замечания\n"
+    "  --open            открыть отчёт в браузере; без --html он пишется рядом с папкой,\n"
+    "                    в файл «ПАПКА - отчёт.html»\n"
+    "  --force           заменить уже существующий файл, который пишут --csv, --grid или\n"
+    "                    --html (без этого параметра он не трогается)\n"
     "  --help            показать эту справку и выйти\n"
     "  --version         показать версию и выйти\n"
     "\n"
@@ -86,6 +95,11 @@ struct Options {
     bool haveQuestions = false;
     std::string csv;
     bool haveCsv = false;
+    std::string grid;
+    bool haveGrid = false;
+    std::string html;
+    bool haveHtml = false;
+    bool open = false;
     std::string folder = kDefaultFolder;
     bool haveFolder = false;
 };
@@ -124,6 +138,16 @@ std::string ParseOptions(int argc, char** argv, Options& options)
             options.all = true;
         } else if (!optionsEnd && argument == "--force") {
             options.force = true;
+        } else if (!optionsEnd && argument == "--open") {
+            options.open = true;
+        } else if (!optionsEnd && (argument == "--grid" || argument.starts_with("--grid="))) {
+            if (std::string wrong = OptionValue("--grid", argument, argc, argv, i, options.haveGrid, options.grid);
+                !wrong.empty())
+                return wrong;
+        } else if (!optionsEnd && (argument == "--html" || argument.starts_with("--html="))) {
+            if (std::string wrong = OptionValue("--html", argument, argc, argv, i, options.haveHtml, options.html);
+                !wrong.empty())
+                return wrong;
         } else if (!optionsEnd && (argument == "--questions" || argument.starts_with("--questions="))) {
             if (std::string wrong = OptionValue("--questions", argument, argc, argv, i, options.haveQuestions,
                     options.questions); !wrong.empty())
@@ -216,6 +240,14 @@ std::string WriteOutput(const std::string& output, const std::string& text, bool
     return SystemFailure(outcome.error);
 }
 
+// The report's own name beside the folder: "Результаты" gives "Результаты - отчёт.html".
+std::string ReportBeside(std::string folder)
+{
+    while (folder.size() > 1 && std::string(platform::kFolderSeparators).find(folder.back()) != std::string::npos)
+        folder.pop_back();
+    return folder + " - отчёт.html";
+}
+
 int Run(const Options& options)
 {
     results::QuestionKey key;
@@ -225,13 +257,30 @@ int Run(const Options& options)
     if (journal.error)
         return CannotRead(options.folder, "папка не прочитана: " + SystemFailure(journal.error));
 
+    const results::Analysis analysis = results::AnalyseQuestions(journal, key);
     if (options.haveCsv) {
         if (const std::string wrong = WriteOutput(options.csv, results::CsvText(journal), options.force); !wrong.empty())
             return CannotRead(options.csv, "CSV не записан: " + wrong);
     }
+    if (options.haveGrid) {
+        if (const std::string wrong = WriteOutput(options.grid, results::GridCsvText(journal, key), options.force);
+            !wrong.empty())
+            return CannotRead(options.grid, "таблица ответов не записана: " + wrong);
+    }
+    if (options.haveHtml || options.open) {
+        // Without --html the report goes beside the folder, under a name of the tool's own, which
+        // each run replaces.
+        const std::string html = options.haveHtml ? options.html : ReportBeside(options.folder);
+        if (const std::string wrong = WriteOutput(html, results::HtmlReport(journal, analysis), options.force || !options.haveHtml);
+            !wrong.empty())
+            return CannotRead(html, "отчёт не записан: " + wrong);
+        if (options.open)
+            if (const std::string wrong = results::OpenWithDesktop(html); !wrong.empty())
+                Print(stderr, std::string(kProgram) + ": " + html + ": отчёт записан, но не открыт: " + wrong + "\n");
+    }
     Print(stdout, options.all ? results::TestTable(journal) : results::StudentTable(journal));
     Print(stdout, "\n");
-    Print(stdout, results::AnalysisText(results::AnalyseQuestions(journal, key)));
+    Print(stdout, results::AnalysisText(analysis));
     Print(stdout, "\n");
     Print(stdout, results::FindingsText(journal));
 

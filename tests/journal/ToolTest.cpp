@@ -120,7 +120,7 @@ TEST(Tool, ACommandLineOrAFolderThatCannotBeReadGivesStatusTwo)
         { "two folders", { "a", "b" }, 2, "только одну папку" },
         { "--csv without a file", { "--csv" }, 2, "после --csv нужно указать файл" },
         { "--questions twice", { "--questions=a", "--questions=b" }, 2, "задан дважды" },
-        { "help", { "--help" }, 0, "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--force] [ПАПКА]" },
+        { "help", { "--help" }, 0, "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--grid ФАЙЛ]\n" },
         { "version", { "--version" }, 0, "pascal-loops-results " PROJECT_VERSION "\n" },
     };
     for (const Case& c : cases) {
@@ -313,8 +313,9 @@ TEST(Tool, TheAnalysisOfAMadeUpClassGivesTheFiguresAndVerdictsWorkedOutByHand)
         EXPECT_DOUBLE_EQ(q.shareRight, e.rightAnswers / 10.0) << e.number;
         EXPECT_EQ(q.chosen, e.chosen) << e.number;
         EXPECT_EQ(q.hasDiscrimination, e.varX > 0) << e.number;
-        if (e.varX > 0)
+        if (e.varX > 0) {
             EXPECT_NEAR(q.discrimination, e.numerator / std::sqrt(e.varX * e.varY), 1e-12) << e.number;
+        }
         ASSERT_EQ(q.remarks.size(), e.remarks.size()) << e.number << ": " << (q.remarks.empty() ? "" : q.remarks[0]);
         for (std::size_t i = 0; i < e.remarks.size(); ++i)
             EXPECT_NE(q.remarks[i].find(e.remarks[i]), std::string::npos) << e.number << ": " << q.remarks[i];
