@@ -43,6 +43,13 @@ std::map<std::pair<int, int>, Cell> Cells(const std::string& lines)
     return cells;
 }
 
+// A cell, or one whose text says it is missing.
+Cell At(const std::map<std::pair<int, int>, Cell>& sheet, int row, int column)
+{
+    const auto found = sheet.find({ row, column });
+    return found == sheet.end() ? Cell { "", "", "(no cell)" } : found->second;
+}
+
 }
 
 TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
@@ -120,4 +127,63 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
     std::sort(read.begin(), read.end());
     EXPECT_EQ(read, expected);
     EXPECT_EQ(sheet.count({ static_cast<int>(names.size()) + 2, 2 }), 0u);
+}
+
+TEST(Calc, TheGridOfAnswersKeepsOneColumnPerQuestionUnderTheDefaultImport)
+{
+    ScratchFolder folder;
+    ::mkdir((folder / "box").c_str(), 0755);
+    std::string sha;
+    ASSERT_EQ(Sha256OfFile(SampleQuestionFile(), sha), 0);
+    const std::array<int, 15> right = SampleRight();
+    JournalRecord finished = SoundRecord(sha, right);
+    finished.name = "Абрамов, Пётр";
+    finished.answers[0].chosen = 0;
+    finished.score = 10;
+    finished.grade = 3;
+    WriteText(folder / "box/a.txt", FormatRecord(finished));
+    JournalRecord broken = SoundRecord(sha, right);
+    broken.name = "Борисова Анна";
+    broken.finished = false;
+    broken.grade = 0;
+    for (int q = 5; q < 15; ++q)
+        broken.answers[q] = {};
+    broken.score = 5;
+    WriteText(folder / "box/b.txt", FormatRecord(broken));
+    const ProgramRun tool = RunProgram({ RESULTS_PATH, "--questions", SampleQuestionFile(), "--grid", folder / "grid.csv",
+        folder / "box" });
+    ASSERT_EQ(tool.status, 0) << tool.out << tool.err;
+
+    ::mkdir((folder / "profile").c_str(), 0700);
+    ProgramOptions options;
+    options.folder = folder.Path();
+    options.timeoutSeconds = 240;
+    options.environment = { "HOME=" + folder.Path(), "LANG=ru_RU.UTF-8", "LC_ALL=" };
+    const ProgramRun calc = RunProgram({ "/usr/bin/timeout", "200", "/usr/bin/soffice", "--headless", "--norestore",
+        "-env:UserInstallation=file://" + folder / "profile", "--infilter=CSV:44/59/9,34,76,1,,1049,false,false",
+        "--convert-to", "fods", "--outdir", folder.Path(), folder / "grid.csv" }, options);
+    ASSERT_EQ(calc.status, 0) << calc.out << calc.err;
+    const ProgramRun cells = RunProgram({ "/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/journal/read-spreadsheet.py",
+        folder / "grid.fods" });
+    ASSERT_EQ(cells.status, 0) << cells.err;
+    const auto sheet = Cells(cells.out);
+    ASSERT_FALSE(sheet.empty()) << cells.out;
+    // Class, name, start, end, finished, score, grade, then the fifteen questions, then the file.
+    for (int q = 1; q <= 15; ++q)
+        EXPECT_EQ(At(sheet, 1, 7 + q).text, "Вопрос " + std::to_string(q));
+    EXPECT_EQ(At(sheet, 1, 23).text, "Файл записи");
+    EXPECT_EQ(At(sheet, 2, 2).text, "Абрамов, Пётр");
+    EXPECT_EQ(At(sheet, 2, 3).type, "date");
+    EXPECT_EQ(At(sheet, 2, 6).type, "float");
+    EXPECT_EQ(At(sheet, 2, 6).text, "10");
+    EXPECT_EQ(At(sheet, 2, 8).text, "нет ответа");
+    EXPECT_EQ(At(sheet, 2, 9).text, "верно");
+    EXPECT_EQ(At(sheet, 2, 7 + 12).text, "неверно (" + std::to_string(right[11] % 3 + 1) + ")");
+    EXPECT_EQ(At(sheet, 2, 23).text, "a.txt");
+    EXPECT_EQ(At(sheet, 3, 2).text, "Борисова Анна");
+    EXPECT_EQ(At(sheet, 3, 5).text, "нет");
+    EXPECT_EQ(At(sheet, 3, 7 + 5).text, "верно");
+    EXPECT_EQ(At(sheet, 3, 7 + 6).text, "не показан");
+    EXPECT_EQ(At(sheet, 3, 23).text, "b.txt");
+    EXPECT_EQ(sheet.count({ 2, 24 }), 0u);
 }

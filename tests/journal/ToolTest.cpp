@@ -653,3 +653,39 @@ TEST(Tool, TheCsvIsWrittenOnlyAsANewFileFollowingNoLinkAndWaitingOnNoFifo)
     EXPECT_EQ(ReadText(folder / "old.csv").substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(ReadText(folder / "new.csv").substr(0, 3), "\xEF\xBB\xBF");
 }
+
+TEST(Tool, OpenWritesTheReportBesideTheFolderAndHandsItToXdgOpen)
+{
+    ScratchFolder folder;
+    ::mkdir((folder / "Результаты").c_str(), 0755);
+    WriteText(folder / "Результаты/r.txt", SoundText());
+    ::symlink(SampleQuestionFile().c_str(), (folder / "Zyx_vopr.txt").c_str());
+    // An xdg-open of the test's own that notes what it was given.
+    ::mkdir((folder / "bin").c_str(), 0755);
+    WriteText(folder / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + folder / "opened.tmp" + "\"\nmv \""
+            + folder / "opened.tmp" + "\" \"" + folder / "opened\"\n");
+    ::chmod((folder / "bin/xdg-open").c_str(), 0755);
+    ProgramOptions options;
+    options.folder = folder.Path();
+    options.environment = { "PATH=" + folder / "bin" + ":/usr/bin:/bin" };
+    for (int run = 0; run < 2; ++run) {
+        // The second run replaces the report of the first.
+        ::unlink((folder / "opened").c_str());
+        const ProgramRun tool = RunProgram({ RESULTS_PATH, "--open" }, options);
+        ASSERT_EQ(tool.status, 0) << tool.out << tool.err;
+        EXPECT_NE(ReadText(folder / "Результаты - отчёт.html").find("<title>Журнал класса: результаты теста</title>"),
+            std::string::npos);
+        // xdg-open is not waited for: the note is awaited, within a bound.
+        std::string opened;
+        for (int i = 0; i < 500 && opened.empty(); ++i) {
+            opened = ReadText(folder / "opened");
+            if (opened.empty())
+                ::usleep(10000);
+        }
+        EXPECT_EQ(opened, "Результаты - отчёт.html\n");
+    }
+    // An explicit --html is never replaced without --force.
+    const ProgramRun again = RunProgram({ RESULTS_PATH, "--open", "--html", "Результаты - отчёт.html" }, options);
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("добавьте --force"), std::string::npos) << again.err;
+}
