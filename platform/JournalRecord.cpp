@@ -46,11 +46,15 @@ std::size_t CharacterCount(std::string_view text)
     return count;
 }
 
+// A C0 control, DEL, or a C1 control (U+0080..U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8): none of
+// them is ever written into a field.
 bool HasControlCharacter(std::string_view text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
             return true;
     }
     return false;

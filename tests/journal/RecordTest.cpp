@@ -136,6 +136,10 @@ TEST(Record, TheReaderSaysWhyAFileIsNotARecordOrIsCutOff)
         { "a grade of 1", WithLine(28, "Оценка: 1"), RecordProblem::NotARecord, 28, "0, 2, 3, 4 или 5" },
         { "no closing line", WithLine(29, "Конец"), RecordProblem::NotARecord, 29, "Конец записи." },
         { "a CR line end", WithLine(2, "Версия программы: 1.0\r"), RecordProblem::NotARecord, 2, "управляющий" },
+        // C1 controls, which the writer never writes: U+0098 (the fuzzer's find), U+0080, U+009F.
+        { "a C1 control U+0098", WithLine(3, "Фамилия и имя: н\xC2\x98"), RecordProblem::NotARecord, 3, "управляющий" },
+        { "a C1 control U+0080", WithLine(5, "Учётная запись: a\xC2\x80"), RecordProblem::NotARecord, 5, "управляющий" },
+        { "a C1 control U+009F", WithLine(6, "Компьютер: \xC2\x9Fpc"), RecordProblem::NotARecord, 6, "управляющий" },
         { "Windows-1251 bytes", WithLine(3, "Фамилия и имя: \xC8\xE2\xE0\xED"), RecordProblem::NotARecord, 3, "UTF-8" },
         { "too large", sound + std::string(kRecordMaximumSize, 'x'), RecordProblem::NotARecord, 1, "больше" },
     };
