@@ -104,7 +104,7 @@ Analysis AnalyseQuestions(const Journal& journal, const QuestionKey& key)
 {
     std::vector<const JournalEntry*> tests;
     for (const JournalEntry& entry : journal.entries)
-        if (entry.isRecord && entry.record.finished && entry.sameQuestions)
+        if (entry.isRecord && entry.record.finished && entry.sameQuestions && !entry.copy)
             tests.push_back(&entry);
 
     Analysis analysis;

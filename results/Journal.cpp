@@ -7,14 +7,18 @@
 
 #include "platform/LocalTime.h"
 #include "platform/Plural.h"
+#include "results/Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +232,88 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
     return entry;
 }
 
+namespace {
+
+// The name of an account by its number, or the number where the system knows no name for it.
+std::string AccountName(unsigned long long uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}
+
+void JudgeTogether(Journal& journal)
+{
+    // Owners: only where they tell something, that is where the records have more than one.
+    std::set<std::string> owners;
+    for (const JournalEntry& entry : journal.entries)
+        if (!entry.owner.empty())
+            owners.insert(entry.owner);
+    if (owners.size() > 1) {
+        for (JournalEntry& entry : journal.entries)
+            if (!entry.owner.empty() && Lower(entry.owner) != Lower(entry.record.login))
+                entry.findings.push_back({ Flag::OtherOwner, "запись создана учётной записью " + entry.owner
+                    + ", а в ней написано " + (entry.record.login.empty() ? std::string("пусто") : entry.record.login)
+                    + ": её, вероятно, написал другой ученик" });
+    } else if (owners.size() == 1) {
+        const std::string owner = *owners.begin();
+        bool allTheOwners = true;
+        for (const JournalEntry& entry : journal.entries)
+            allTheOwners = allTheOwners && Lower(entry.record.login) == Lower(owner);
+        if (!allTheOwners && journal.entries.size() > 1)
+            journal.ownersNote = "Владельцы файлов не сравнивались с учётными записями в записях: все записи принадлежат "
+                "одной учётной записи (" + owner + "), как бывает на общей папке, подключённой от одного имени.";
+    }
+
+    // One student, several accounts.
+    std::map<std::pair<std::string, std::string>, std::vector<JournalEntry*>> students;
+    for (JournalEntry& entry : journal.entries)
+        students[{ ClassKey(entry.record.className), NameKey(entry.record.name) }].push_back(&entry);
+    for (auto& [key, entries] : students) {
+        std::vector<std::string> accounts;
+        std::set<std::string> seen;
+        for (const JournalEntry* entry : entries)
+            if (seen.insert(Lower(entry->record.login)).second)
+                accounts.push_back(entry->record.login.empty() ? "пусто" : entry->record.login);
+        if (accounts.size() < 2)
+            continue;
+        std::string list;
+        for (const std::string& account : accounts)
+            list += (list.empty() ? "" : ", ") + account;
+        for (JournalEntry* entry : entries)
+            entry->findings.push_back({ Flag::TwoAccounts, "тесты ученика «" + entry->record.name + "» записаны из разных "
+                "учётных записей (" + list + "): кто-то, вероятно, прошёл тест за другого" });
+    }
+
+    // The same record in two files.
+    std::map<std::string, JournalEntry*> texts;
+    for (JournalEntry& entry : journal.entries) {
+        auto [at, added] = texts.try_emplace(platform::FormatRecord(entry.record), &entry);
+        if (added)
+            continue;
+        JournalEntry& first = *at->second;
+        entry.copy = true;
+        entry.findings.push_back({ Flag::Copy, "та же запись, что и в файле " + first.fileName
+            + ": это копия, в анализ вопросов она не входит" });
+        if (std::none_of(first.findings.begin(), first.findings.end(), [](const Finding& f) { return f.flag == Flag::Copy; }))
+            first.findings.push_back({ Flag::Copy, "та же запись лежит и в файле " + entry.fileName
+                + ": одна из них — копия" });
+    }
+}
+
 bool AnyFinding(const Journal& journal)
 {
     if (!journal.others.empty())
@@ -329,9 +415,13 @@ Journal ReadJournal(const std::string& folderName, const QuestionKey& key, long 
                 continue;
             }
         }
-        Add(journal, JudgeFile(name, text, key, now));
+        JournalEntry entry = JudgeFile(name, text, key, now);
+        if (entry.isRecord)
+            entry.owner = AccountName(status.st_uid);
+        Add(journal, std::move(entry));
     }
     ::close(folder);
+    JudgeTogether(journal);
     return journal;
 }
 

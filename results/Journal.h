@@ -28,6 +28,9 @@ enum class Flag {
     Unreadable,     // the file could not be read
     Impossible,     // the record says what cannot have happened (its times)
     NameDisagrees,  // the file's name, given by the writer, disagrees with the record's time or computer
+    OtherOwner,     // the file was made by another account than the one written inside
+    TwoAccounts,    // one student's records come from more than one account
+    Copy,           // another file holds the very same record
 };
 
 struct Finding {
@@ -43,6 +46,8 @@ struct JournalEntry {
     bool sameQuestions = false;    // its question file is the teacher's
     int score = 0;                 // the score its answers earn (against the teacher's file when the same)
     int grade = 0;                 // the grade that score earns; 0 for a test broken off
+    std::string owner;             // the account that owns the file, where the system keeps owners
+    bool copy = false;             // an earlier file (by name) holds the very same record
     std::vector<Finding> findings;
 };
 
@@ -62,7 +67,16 @@ struct Journal {
     int error = 0; // the errno value when the folder itself could not be read
     std::vector<JournalEntry> entries; // the records, in the order of their file names
     std::vector<FileGroup> others;     // the files that hold no record
+    // Said once when the files' owners could not be compared with the accounts inside: every
+    // record has one owner, which is not every student's (a share mounted by one account).
+    std::string ownersNote;
 };
+
+// Compares, over the whole journal, what no one file shows: each record's owner with the account
+// written inside it (unless every record has the same owner, then only ownersNote is set), the
+// accounts of each student (by ClassKey and NameKey), and records whose text is the same. It
+// adds the findings to the entries; ReadJournal calls it.
+void JudgeTogether(Journal& journal);
 
 // How many questions of a record the student was shown: all 15 of a finished test; of a test
 // broken off, those up to the last one with a right option or a choice in the record (the

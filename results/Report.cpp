@@ -341,8 +341,9 @@ std::string FindingsText(const Journal& journal)
         files += other.files;
         groups.push_back({ other.text, other.files, other.firstNames });
     }
+    const std::string note = journal.ownersNote.empty() ? std::string() : VisibleText(journal.ownersNote) + "\n";
     if (files == 0)
-        return "Замечаний нет: все записи целы и сходятся с файлом вопросов.\n";
+        return "Замечаний нет: все записи целы и сходятся с файлом вопросов.\n" + note;
     std::string text;
     for (const Group& group : groups) {
         if (group.files <= static_cast<long long>(kGroupNames)) {
@@ -355,7 +356,7 @@ std::string FindingsText(const Journal& journal)
             first += (first.empty() ? "" : ", ") + VisibleText(name);
         text += Thousands(group.files) + " " + platform::RussianPlural(group.files, "файл", "файла", "файлов") + ": " + VisibleText(group.text) + "; первые " + std::to_string(kGroupNames) + ": " + first + ".\n";
     }
-    return "Замечания (" + Thousands(files) + " " + platform::RussianPlural(files, "файл", "файла", "файлов") + "):\n" + text;
+    return "Замечания (" + Thousands(files) + " " + platform::RussianPlural(files, "файл", "файла", "файлов") + "):\n" + text + note;
 }
 
 }

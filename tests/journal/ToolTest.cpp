@@ -59,6 +59,10 @@ TEST(Tool, FlagsEachFileThatIsNotSoundAndExitsByWhatItFound)
     editedAnswers.score = 12;
     editedAnswers.grade = 4;
     const std::string sound = SoundText();
+    // A second sound test of the same student, taken later.
+    JournalRecord another = SoundRecord(SampleSha(), SampleRight());
+    another.start = "2026-12-17T15:20:05+03:00";
+    another.end = "2026-12-17T15:31:40+03:00";
     struct Case {
         const char* what;
         std::string name;
@@ -67,7 +71,7 @@ TEST(Tool, FlagsEachFileThatIsNotSoundAndExitsByWhatItFound)
         std::string finding; // empty for none
     };
     const Case cases[] = {
-        { "sound", "20261217-143140-pc-1.txt", sound, 0, "" },
+        { "sound", "20261217-143140-pc-1.txt", FormatRecord(another), 0, "" },
         { "edited score", "edited-score.txt", FormatRecord(editedScore), 1,
             "баллы 12 не следуют из ответов (по ответам 11): запись исправлена вручную" },
         { "edited grade", "edited-grade.txt", FormatRecord(editedGrade), 1, "оценка 5 не следует из баллов 11" },
@@ -688,4 +692,72 @@ TEST(Tool, OpenWritesTheReportBesideTheFolderAndHandsItToXdgOpen)
     const ProgramRun again = RunProgram({ RESULTS_PATH, "--open", "--html", "Результаты - отчёт.html" }, options);
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("добавьте --force"), std::string::npos) << again.err;
+}
+
+TEST(Tool, ARecordOwnedByAnotherAccountThanTheOneInsideIsFlagged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to other accounts needs root";
+    ScratchFolder folder;
+    // nobody's own record, a record nobody wrote claiming to be uchenik's, and root's own.
+    const std::pair<const char*, uid_t> records[] = { { "nobody", 65534 }, { "uchenik", 65534 }, { "root", 0 } };
+    int number = 0;
+    for (const auto& [login, owner] : records) {
+        JournalRecord record = SoundRecord(SampleSha(), SampleRight());
+        record.login = login;
+        record.name = std::string("Ученик ") + login;
+        const std::string name = folder / ("r" + std::to_string(++number) + ".txt");
+        WriteText(name, FormatRecord(record));
+        ASSERT_EQ(::chown(name.c_str(), owner, owner), 0);
+    }
+    const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Замечания (1 файл):\nr2.txt: запись создана учётной записью nobody, а в ней написано uchenik: "
+                           "её, вероятно, написал другой ученик."), std::string::npos) << run.out;
+
+    // Every record of one owner that is not every student's, as on a share mounted by one
+    // account: said once, nothing flagged.
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(::chown((folder / ("r" + std::to_string(i) + ".txt")).c_str(), 65534, 65534), 0);
+    const ProgramRun shared = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+    EXPECT_EQ(shared.status, 0) << shared.out;
+    EXPECT_NE(shared.out.find("Замечаний нет"), std::string::npos) << shared.out;
+    EXPECT_NE(shared.out.find("Владельцы файлов не сравнивались с учётными записями в записях: все записи принадлежат "
+                              "одной учётной записи (nobody)"), std::string::npos) << shared.out;
+}
+
+TEST(Tool, AStudentOfTwoAccountsAndACopiedRecordAreFlagged)
+{
+    ScratchFolder folder;
+    JournalRecord ivanov = SoundRecord(SampleSha(), SampleRight());
+    WriteText(folder / "a.txt", FormatRecord(ivanov));
+    // The same student (another spelling) from petrova's account, an hour later.
+    JournalRecord fromPetrova = ivanov;
+    fromPetrova.name = "иванов иван";
+    fromPetrova.login = "petrova";
+    fromPetrova.start = "2026-12-17T15:20:05+03:00";
+    fromPetrova.end = "2026-12-17T15:31:40+03:00";
+    WriteText(folder / "b.txt", FormatRecord(fromPetrova));
+    // Another student's record copied under a second name.
+    JournalRecord petrova = SoundRecord(SampleSha(), SampleRight());
+    petrova.name = "Петрова Анна";
+    petrova.login = "petrova2";
+    for (auto& answer : petrova.answers)
+        answer.chosen = answer.right;
+    petrova.score = 15;
+    petrova.grade = 5;
+    WriteText(folder / "c.txt", FormatRecord(petrova));
+    WriteText(folder / "d.txt", FormatRecord(petrova));
+
+    const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), folder.Path() });
+    EXPECT_EQ(run.status, 1) << run.out;
+    for (const char* name : { "a.txt", "b.txt" })
+        EXPECT_NE(run.out.find(std::string(name) + ": тесты ученика «"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("записаны из разных учётных записей (ivanov, petrova): кто-то, вероятно, прошёл тест за "
+                           "другого."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("c.txt: та же запись лежит и в файле d.txt: одна из них — копия."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("d.txt: та же запись, что и в файле c.txt: это копия, в анализ вопросов она не входит."),
+        std::string::npos) << run.out;
+    // The copy is counted once: three tests in the analysis, not four.
+    EXPECT_NE(run.out.find("Анализ вопросов по 3 законченным тестам"), std::string::npos) << run.out;
 }
