@@ -396,6 +396,7 @@ Journal ReadJournal(const std::string& folderName, const QuestionKey& key, long 
     std::sort(names.begin(), names.end());
 
     std::string text;
+    std::map<unsigned long long, std::string> accounts;
     for (const std::string& name : names) {
         struct stat status;
         if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -416,8 +417,13 @@ Journal ReadJournal(const std::string& folderName, const QuestionKey& key, long 
             }
         }
         JournalEntry entry = JudgeFile(name, text, key, now);
-        if (entry.isRecord)
-            entry.owner = AccountName(status.st_uid);
+        if (entry.isRecord) {
+            // The accounts of a class are few: each is looked up once.
+            auto [known, added] = accounts.try_emplace(status.st_uid);
+            if (added)
+                known->second = AccountName(status.st_uid);
+            entry.owner = known->second;
+        }
         Add(journal, std::move(entry));
     }
     ::close(folder);
