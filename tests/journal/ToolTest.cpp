@@ -109,6 +109,8 @@ TEST(Tool, ACommandLineOrAFolderThatCannotBeReadGivesStatusTwo)
     ScratchFolder folder;
     ::mkdir((folder / "Результаты").c_str(), 0755);
     const std::string questions = SampleQuestionFile();
+    WriteText(folder / "big.txt", std::string(5 * 1024 * 1024, 'x'));
+    ::mkfifo((folder / "fifo").c_str(), 0644);
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -120,6 +122,11 @@ TEST(Tool, ACommandLineOrAFolderThatCannotBeReadGivesStatusTwo)
         { "no such folder", { "--questions", questions, folder / "нет" }, 2, "папка не прочитана" },
         { "no question file", { "--questions", folder / "нет.txt", folder / "Результаты" }, 2,
             "файл вопросов не прочитан" },
+        // A question file of 5 MB in one line is refused unread, a FIFO without waiting on it.
+        { "a question file too large", { "--questions", folder / "big.txt", folder / "Результаты" }, 2,
+            "файл вопросов не прочитан: файл больше 4 МБ" },
+        { "a FIFO for questions", { "--questions", folder / "fifo", folder / "Результаты" }, 2,
+            "файл вопросов не прочитан: нет доступа, или это не обычный файл" },
         { "an unknown option", { "--bogus" }, 2, "неизвестный параметр «--bogus»" },
         { "two folders", { "a", "b" }, 2, "только одну папку" },
         { "--csv without a file", { "--csv" }, 2, "после --csv нужно указать файл" },
