@@ -8,6 +8,7 @@
 #include "platform/Sha256.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
+#include "results/Html.h"
 #include "results/Journal.h"
 #include "tests/journal/JournalTestSupport.h"
 
@@ -767,4 +768,22 @@ TEST(Tool, AStudentOfTwoAccountsAndACopiedRecordAreFlagged)
         std::string::npos) << run.out;
     // The copy is counted once: three tests in the analysis, not four.
     EXPECT_NE(run.out.find("Анализ вопросов по 3 законченным тестам"), std::string::npos) << run.out;
+}
+
+TEST(ToolHtml, TextsFromRecordsAreEscapedInTheReport)
+{
+    EXPECT_EQ(results::HtmlText("<b>&\"'\x1b\u202E"), "&lt;b&gt;&amp;&quot;&#39;\\x1b\\u202e");
+    ScratchFolder folder;
+    JournalRecord record = SoundRecord(SampleSha(), SampleRight());
+    record.name = "<script>alert(1)</script>";
+    record.className = "9\"А";
+    WriteText(folder / "r<i>.txt", FormatRecord(record));
+    const ProgramRun run = Tool({ "--questions", SampleQuestionFile(), "--html", folder / "report.html", folder.Path() });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string html = ReadText(folder / "report.html");
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("<i>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(html.find("<td>9&quot;А</td>"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
 }
