@@ -109,7 +109,7 @@ Analysis AnalyseQuestions(const Journal& journal, const QuestionKey& key)
 
     Analysis analysis;
     analysis.tests = static_cast<int>(tests.size());
-    for (int question = 0; question < platform::kRecordQuestions; ++question) {
+    for (int question = 0; question < quiz::QuestionsPerTest; ++question) {
         QuestionFigures q;
         q.number = question + 1;
         q.right = key.right[question];

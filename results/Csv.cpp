@@ -82,7 +82,7 @@ std::string CsvText(const Journal& journal)
                   { "Компьютер" }, { "Версия программы" }, { "Файл вопросов" }, { "SHA-256 файла вопросов" },
                   { "Файл записи" }, { "Замечания" } });
     for (const JournalEntry* entry : SortedRecords(journal)) {
-        const platform::JournalRecord& r = entry->record;
+        const quiz::JournalRecord& r = entry->record;
         std::string findings;
         for (const Finding& finding : entry->findings)
             findings += (findings.empty() ? "" : "; ") + finding.text;
@@ -100,16 +100,16 @@ std::string GridCsvText(const Journal& journal, const QuestionKey& key)
     std::string text = "\xEF\xBB\xBF";
     std::vector<Field> header = { { "Класс" }, { "Фамилия и имя" }, { "Начало" }, { "Конец" }, { "Пройден до конца" },
         { "Баллы" }, { "Оценка" } };
-    for (int q = 1; q <= platform::kRecordQuestions; ++q)
+    for (int q = 1; q <= quiz::QuestionsPerTest; ++q)
         header.push_back({ "Вопрос " + std::to_string(q) });
     header.push_back({ "Файл записи" });
     Row(text, header);
     for (const JournalEntry* entry : SortedRecords(journal)) {
-        const platform::JournalRecord& r = entry->record;
+        const quiz::JournalRecord& r = entry->record;
         std::vector<Field> row = { { r.className }, { r.name }, Date(r.start), Date(r.end), { r.finished ? "да" : "нет" },
             Number(entry->score), entry->grade == 0 ? Plain("") : Number(entry->grade) };
         const int shown = ShownQuestions(r);
-        for (int q = 0; q < platform::kRecordQuestions; ++q) {
+        for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
             const int right = entry->sameQuestions ? key.right[q] : r.answers[q].right;
             const int chosen = r.answers[q].chosen;
             if (q >= shown)

@@ -55,7 +55,7 @@ std::string GradeText(const JournalEntry* entry)
     return entry && entry->grade ? std::to_string(entry->grade) : "—";
 }
 
-std::string DurationText(const platform::JournalRecord& record)
+std::string DurationText(const quiz::JournalRecord& record)
 {
     platform::LocalTimeStamp a;
     platform::LocalTimeStamp b;
@@ -117,16 +117,16 @@ std::string Grid(const std::vector<Student>& students, const Analysis& analysis)
     std::string html = "<section class=\"grid\"><h2>Ответы каждого теста</h2>\n";
     html += "<table class=\"grid\" id=\"grid\"><thead><tr><th class=\"name\">Класс</th><th class=\"name\">Фамилия и имя</th>"
             "<th class=\"name\">Дата</th>";
-    for (int q = 1; q <= platform::kRecordQuestions; ++q)
+    for (int q = 1; q <= quiz::QuestionsPerTest; ++q)
         html += "<th>" + std::to_string(q) + "</th>";
     html += "<th>Баллы</th></tr></thead><tbody>\n";
     for (const Student& s : students) {
         for (const JournalEntry* entry : s.tests) {
-            const platform::JournalRecord& r = entry->record;
+            const quiz::JournalRecord& r = entry->record;
             const int shown = ShownQuestions(r);
             html += "<tr>" + Cell(s.className, "name") + Cell(s.name, "name")
                 + Cell(RussianDateTime(r.end, false) + (r.finished ? "" : " (прерван)"), "name");
-            for (int q = 0; q < platform::kRecordQuestions; ++q) {
+            for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
                 const int right = entry->sameQuestions ? analysis.questions[q].right : r.answers[q].right;
                 const int chosen = r.answers[q].chosen;
                 if (q >= shown)

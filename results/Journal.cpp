@@ -3,7 +3,7 @@
 
 #include "platform/DropBox.h"
 #include "platform/posix/Descriptor.h"
-#include "src/Grading.h"
+#include "quiz/Grading.h"
 
 #include "platform/LocalTime.h"
 #include "platform/Plural.h"
@@ -25,19 +25,19 @@
 
 namespace results {
 
-int ScoreOf(const std::array<platform::RecordAnswer, platform::kRecordQuestions>& answers,
-    const std::array<int, platform::kRecordQuestions>& right)
+int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answers,
+    const std::array<int, quiz::QuestionsPerTest>& right)
 {
     int score = 0;
-    for (int i = 0; i < platform::kRecordQuestions; ++i)
-        if (AnswerScores(answers[i].chosen, right[i]))
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i)
+        if (quiz::AnswerScores(answers[i].chosen, right[i]))
             ++score;
     return score;
 }
 
 int GradeOf(int score)
 {
-    return GradeForScore(score);
+    return quiz::GradeForScore(score);
 }
 
 namespace {
@@ -48,10 +48,10 @@ std::string ErrorName(int error)
     return name ? std::string(name) : "код " + std::to_string(error);
 }
 
-std::array<int, platform::kRecordQuestions> RecordedRight(const platform::JournalRecord& record)
+std::array<int, quiz::QuestionsPerTest> RecordedRight(const quiz::JournalRecord& record)
 {
-    std::array<int, platform::kRecordQuestions> right {};
-    for (int i = 0; i < platform::kRecordQuestions; ++i)
+    std::array<int, quiz::QuestionsPerTest> right {};
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i)
         right[i] = record.answers[i].right;
     return right;
 }
@@ -66,7 +66,7 @@ int ReadSmallFile(int folder, const std::string& name, std::string& text)
     text.clear();
     const int error = platform::ReadPieces(fd, [&text](std::string_view piece) {
         text.append(piece);
-        return text.size() <= platform::kRecordMaximumSize;
+        return text.size() <= quiz::kRecordMaximumSize;
     });
     ::close(fd);
     return error;
@@ -131,7 +131,7 @@ std::string SecondsText(long long seconds)
 // What the times and the file's name of a whole record say that cannot be.
 void JudgeTimes(JournalEntry& entry, long long now)
 {
-    const platform::JournalRecord& record = entry.record;
+    const quiz::JournalRecord& record = entry.record;
     platform::LocalTimeStamp start;
     platform::LocalTimeStamp end;
     const long long from = Seconds(record.start, start);
@@ -162,12 +162,12 @@ void JudgeTimes(JournalEntry& entry, long long now)
 
 }
 
-int ShownQuestions(const platform::JournalRecord& record)
+int ShownQuestions(const quiz::JournalRecord& record)
 {
     if (record.finished)
-        return platform::kRecordQuestions;
+        return quiz::QuestionsPerTest;
     int shown = 0;
-    for (int i = 0; i < platform::kRecordQuestions; ++i)
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i)
         if (record.answers[i].right != 0 || record.answers[i].chosen != 0)
             shown = i + 1;
     return shown;
@@ -186,20 +186,20 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
         entry.findings.push_back({ Flag::Temporary, "временный файл прерванной записи: результат этого теста не записан" });
         return entry;
     }
-    platform::RecordReading reading = platform::ReadRecord(text);
-    if (reading.problem == platform::RecordProblem::NotARecord) {
+    quiz::RecordReading reading = quiz::ReadRecord(text);
+    if (reading.problem == quiz::RecordProblem::NotARecord) {
         entry.findings.push_back({ Flag::NotARecord, "не запись журнала: " + reading.reason });
         return entry;
     }
-    if (reading.problem == platform::RecordProblem::CutOff) {
+    if (reading.problem == quiz::RecordProblem::CutOff) {
         entry.findings.push_back({ Flag::CutOff, "запись оборвана: " + reading.reason });
         return entry;
     }
     entry.isRecord = true;
     entry.record = std::move(reading.record);
-    const platform::JournalRecord& record = entry.record;
+    const quiz::JournalRecord& record = entry.record;
 
-    const std::array<int, platform::kRecordQuestions> recordedRight = RecordedRight(record);
+    const std::array<int, quiz::QuestionsPerTest> recordedRight = RecordedRight(record);
     const int ownScore = ScoreOf(record.answers, recordedRight);
     entry.sameQuestions = record.questionSha256 == key.sha256;
     if (!entry.sameQuestions) {
@@ -223,8 +223,8 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
     entry.score = entry.sameQuestions ? ScoreOf(record.answers, key.right) : ownScore;
     if (entry.sameQuestions && !record.finished) {
         // A broken-off test scores only the questions it was shown.
-        std::array<platform::RecordAnswer, platform::kRecordQuestions> shown = record.answers;
-        for (int i = ShownQuestions(record); i < platform::kRecordQuestions; ++i)
+        std::array<quiz::RecordAnswer, quiz::QuestionsPerTest> shown = record.answers;
+        for (int i = ShownQuestions(record); i < quiz::QuestionsPerTest; ++i)
             shown[i] = {};
         entry.score = ScoreOf(shown, key.right);
     }
@@ -301,7 +301,7 @@ void JudgeTogether(Journal& journal)
     // The same record in two files.
     std::map<std::string, JournalEntry*> texts;
     for (JournalEntry& entry : journal.entries) {
-        auto [at, added] = texts.try_emplace(platform::FormatRecord(entry.record), &entry);
+        auto [at, added] = texts.try_emplace(quiz::FormatRecord(entry.record), &entry);
         if (added)
             continue;
         JournalEntry& first = *at->second;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/QuestionKey.h"
 
-#include "platform/Encoding.h"
-#include "platform/Sha256.h"
-#include "platform/TextFile.h"
+#include "quiz/Question.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace results {
 
@@ -15,35 +14,15 @@ int ReadQuestionKey(const std::string& path, QuestionKey& key)
     const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
     if (!error && size > kQuestionFileMaximumSize)
         return kQuestionFileTooLarge;
-    platform::TextFile file;
-    platform::AssignFile(file, path);
-    platform::Reset(file);
-    if (const int code = platform::IOResult())
+    // The questions as the test reads them, and the hash of the very bytes they were read from.
+    std::vector<quiz::Question> questions;
+    if (const int code = quiz::ReadTest(path, questions, &key.sha256))
         return code;
-    std::string line;
-    for (int question = 0; question < platform::kRecordQuestions; ++question) {
-        // The question line, then the three options. Past the end of the file the reader gives
-        // empty lines, which mark nothing, as they do in the test.
-        platform::ReadLn(file, line);
-        platform::Delete(line, 1, 1);
-        key.questions[question] = line;
-        key.right[question] = 0;
-        for (int option = 1; option <= 3; ++option) {
-            platform::ReadLn(file, line);
-            if (!line.empty() && line[0] == '+')
-                key.right[question] = option;
-            key.options[question][option - 1] = platform::CopyFrom(line, 2);
-        }
-        if (const int code = platform::IOResult()) {
-            platform::CloseFile(file);
-            platform::IOResult();
-            return code;
-        }
+    for (int question = 0; question < quiz::QuestionsPerTest; ++question) {
+        key.right[question] = questions[question].right;
+        key.questions[question] = questions[question].text;
+        key.options[question] = questions[question].options;
     }
-    platform::CloseFile(file);
-    platform::IOResult();
-    if (const int error = platform::Sha256OfFile(path, key.sha256))
-        return error;
     return 0;
 }
 

@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 
 #include <array>
 #include <string>
 
 namespace results {
 
-// The right options of the teacher's question file, as the program reads them in a test: fifteen
-// blocks of four lines, the first character of each line its marker, and the option whose marker
-// is "+" the right one (the last such option of a block; 0 when the block marks none).
+// The right options of the teacher's question file, as the program reads them in a test
+// (quiz::ReadTest), and the file's SHA-256.
 struct QuestionKey {
-    std::array<int, platform::kRecordQuestions> right {};
+    std::array<int, quiz::QuestionsPerTest> right {};
     std::string sha256;
     // The questions and their options as the test shows them, their markers taken off.
-    std::array<std::string, platform::kRecordQuestions> questions;
-    std::array<std::array<std::string, 3>, platform::kRecordQuestions> options;
+    std::array<std::string, quiz::QuestionsPerTest> questions;
+    std::array<std::array<std::string, quiz::kOptionsPerQuestion>, quiz::QuestionsPerTest> options;
 };
 
 // No question file comes near this size; a larger one is refused before it is read, so that a
@@ -25,7 +24,7 @@ constexpr unsigned long long kQuestionFileMaximumSize = 4 * 1024 * 1024;
 // What ReadQuestionKey returns for such a file.
 constexpr int kQuestionFileTooLarge = -1;
 
-// Reads the file with the program's own text-file input. Returns 0, kQuestionFileTooLarge, or the
+// Reads the file with the test's own reader. Returns 0, kQuestionFileTooLarge, or the
 // input/output error code of the reader (its message is platform::InOutErrorMessage(code)).
 int ReadQuestionKey(const std::string& path, QuestionKey& key);
 

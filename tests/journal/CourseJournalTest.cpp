@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 
@@ -110,7 +111,7 @@ protected:
     }
 
     // The right option of each question of the sample file, as the course window reads it.
-    std::array<int, QuestionsPerTest> m_right {};
+    std::array<int, quiz::QuestionsPerTest> m_right {};
 
     std::string OnlyRecord()
     {
@@ -245,9 +246,9 @@ TEST_F(CourseJournal, AWholeTestAsksTheNameFirstAndWritesOneRecordWithItsAnswers
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
-            m_right[n - 1] = RightAnswer;
-            const int option = n <= 11 ? RightAnswer : RightAnswer % 3 + 1;
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+            m_right[n - 1] = Form2->Session.RightAnswer;
+            const int option = n <= 11 ? Form2->Session.RightAnswer : Form2->Session.RightAnswer % 3 + 1;
             chosen.push_back(option);
             Answer(option);
         }
@@ -272,7 +273,7 @@ TEST_F(CourseJournal, AWholeTestAsksTheNameFirstAndWritesOneRecordWithItsAnswers
     std::string hex;
     ASSERT_EQ(Sha256OfFile("Zyx_vopr.txt", hex), 0);
     EXPECT_EQ(record.questionSha256, hex);
-    for (int n = 1; n <= QuestionsPerTest; ++n) {
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
         EXPECT_EQ(record.answers[n - 1].right, m_right[n - 1]) << "question " << n;
         EXPECT_EQ(record.answers[n - 1].chosen, chosen[n - 1]) << "question " << n;
     }
@@ -289,8 +290,8 @@ TEST_F(CourseJournal, CancellingTheDialogLeavesTheTestUnscoredAndUnrecordedAndTh
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
         pressEnabled = Form2->Button2->Enabled();
         Form2->Button2Click();
-        scoreAfterPress = Score;
-        EXPECT_EQ(QuestionNumber, 1);
+        scoreAfterPress = Form2->Session.Score;
+        EXPECT_EQ(Form2->Session.QuestionNumber, 1);
         EXPECT_EQ(Form2->Label2->Caption(), "Тест не начат: не названы фамилия и имя.");
         for (TRadioButton* option : Form2->OptionButtons())
             EXPECT_FALSE(option->Enabled());
@@ -332,10 +333,10 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return first.Answered() && !Form3->Modal(); }));
         for (int n = 1; n <= 5; ++n) {
-            m_right[n - 1] = RightAnswer;
-            Answer(RightAnswer == 0 ? 1 : RightAnswer);
+            m_right[n - 1] = Form2->Session.RightAnswer;
+            Answer(Form2->Session.RightAnswer == 0 ? 1 : Form2->Session.RightAnswer);
         }
-        m_right[5] = RightAnswer;
+        m_right[5] = Form2->Session.RightAnswer;
     });
     Form1->Button3Click();
     const RecordReading reading = ReadRecord(OnlyRecord());
@@ -343,7 +344,7 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     EXPECT_FALSE(reading.record.finished);
     EXPECT_EQ(reading.record.grade, 0);
     int expectedScore = 0;
-    for (int n = 1; n <= QuestionsPerTest; ++n) {
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
         const int chosen = n <= 5 ? (m_right[n - 1] == 0 ? 1 : m_right[n - 1]) : 0;
         expectedScore += m_right[n - 1] != 0 && chosen == m_right[n - 1];
         EXPECT_EQ(reading.record.answers[n - 1].right, n <= 6 ? m_right[n - 1] : 0) << n;
@@ -370,20 +371,20 @@ TEST_F(CourseJournal, AFolderRemovedDuringTheTestGivesTheErrorBoxAndTheScoreStay
     std::string scoreLine;
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
-        for (int n = 1; n < QuestionsPerTest; ++n)
-            Answer(RightAnswer == 0 ? 1 : RightAnswer);
+        for (int n = 1; n < quiz::QuestionsPerTest; ++n)
+            Answer(Form2->Session.RightAnswer == 0 ? 1 : Form2->Session.RightAnswer);
         ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
         Answer(1);
         EXPECT_TRUE(WaitFor([&] { return !errors.empty(); }));
         scoreLine = Form2->Label2->Caption();
-        EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(Grade));
+        EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(Form2->Session.Grade));
     });
     Form1->Button3Click();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Результат теста НЕ записан в журнал"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Сообщите учителю"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Баллы и оценка остаются на экране."), std::string::npos) << errors[0];
-    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Form2->Session.Score) + " баллов.");
     struct stat entry;
     EXPECT_NE(::lstat(kFolder.c_str(), &entry), 0) << "the folder is not made again";
 }
@@ -443,7 +444,7 @@ TEST_F(CourseJournalOff, WithoutTheJournalFolderNoNameIsAskedAndNothingIsMade)
     WhenShown([&] {
         QTest::qWait(50);
         EXPECT_TRUE(Form2->Button2->Enabled());
-        for (int n = 1; n <= QuestionsPerTest; ++n)
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
             Form2->Button2Click();
         EXPECT_FALSE(Form2->Journal->Writing());
     });

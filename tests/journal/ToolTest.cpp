@@ -4,8 +4,8 @@
 // and the fields of its CSV.
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
 #include "platform/Sha256.h"
+#include "quiz/JournalRecord.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
 #include "results/Html.h"
@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // format, written by the real tool with --html, printed to PDF by Chromium headless and read
 // back with pdftotext, shot on screen, and its DOM compared with the figures of the text report.
 
-#include "platform/JournalRecord.h"
 #include "platform/Sha256.h"
+#include "quiz/JournalRecord.h"
 #include "results/Journal.h"
 #include "tests/journal/JournalTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

@@ -2,18 +2,21 @@
 #pragma once
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
 #include "platform/Timer.h"
+#include "quiz/JournalRecord.h"
+#include "quiz/TestSession.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The folder of the start folder that turns the class journal on: with it, every test that ends
-// is recorded there as a file of its own; without it the program records nothing and opens
-// nothing for writing.
-extern const char* const kJournalFolder;
+namespace quiz {
+
+// The journal's folder of the start folder (kJournalFolder) turns the class journal on: with it,
+// every test that ends is recorded there as a file of its own; without it the program records
+// nothing and opens nothing for writing.
 
 // Whether the start folder holds the journal's folder: an entry of that name of any kind, a
 // folder, a link to one, or something that cannot serve, which the start-up check then names.
@@ -45,7 +48,7 @@ public:
 
     // Starts writing the record as a new file of the folder. When the write has ended (or has
     // been given up on), a failure is said in the error box; a success says nothing.
-    void Write(const platform::JournalRecord& record);
+    void Write(const JournalRecord& record);
     // Whether some write has not yet been looked at to its end.
     bool Writing() const { return !m_writes.empty() || !m_failures.empty(); }
 
@@ -73,4 +76,34 @@ private:
 
 // The fields of a record that are the same for every test of this run: the program's version,
 // the login account and the computer's name.
-platform::JournalRecord NewRecord();
+JournalRecord NewRecord();
+
+// One test as the journal records it. With the journal on, a test is recorded once its question
+// file is open: the student names themselves when the test page first comes to the front in this
+// opening of the course window, and the record is written when the fifteenth answer is scored or
+// the window closes after at least one was.
+struct JournalTest {
+    bool recording = false; // this opening's test goes into the journal
+    bool nameAsked = false;
+    bool nameGiven = false;
+    bool written = false;
+    int answered = 0;
+    std::time_t start = 0;
+    JournalRecord record;
+
+    // Begins the record of the test that `session` has just started, before it reads a question:
+    // the fields of this run, the start, the question file's full name, and the hash of the very
+    // bytes the test reads its questions from. A file that cannot be read for it leaves the test
+    // out of the journal rather than record a wrong hash.
+    void Begin(TestSession& session);
+    // Notes the right option of the question just read.
+    void NoteQuestionRead(const TestSession& session);
+    // Notes the option chosen for the question on screen, once it has been scored.
+    void NoteAnswer(const TestSession& session, int chosen);
+    // Whether a test broken off now is owed a record: one scored answer at least, none written.
+    bool OwesBrokenOffRecord() const { return recording && nameGiven && !written && answered > 0; }
+    // Completes the record, as finished or broken off, and gives it to be written.
+    const JournalRecord& Finish(const TestSession& session, bool finished);
+};
+
+}

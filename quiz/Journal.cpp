@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "src/Journal.h"
+#include "quiz/Journal.h"
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/LocalTime.h"
 #include "platform/SystemNames.h"
 
-#include <ctime>
+#include <filesystem>
 
 using namespace platform;
 
-const char* const kJournalFolder = "Результаты";
+namespace quiz {
 
 bool JournalFolderPresent()
 {
@@ -89,4 +90,42 @@ JournalRecord NewRecord()
     record.login = LoginName();
     record.computer = ComputerName();
     return record;
+}
+
+void JournalTest::Begin(TestSession& session)
+{
+    record = NewRecord();
+    start = std::time(nullptr);
+    const std::string& name = session.QuestionFile.Name();
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(name, error);
+    record.questionFile = error ? name : path.string();
+    recording = session.QuestionFileSha256(record.questionSha256) == 0;
+}
+
+void JournalTest::NoteQuestionRead(const TestSession& session)
+{
+    if (recording && session.QuestionNumber >= 1 && session.QuestionNumber <= QuestionsPerTest)
+        record.answers[session.QuestionNumber - 1].right = session.RightAnswer;
+}
+
+void JournalTest::NoteAnswer(const TestSession& session, int chosen)
+{
+    if (recording && session.QuestionNumber >= 1 && session.QuestionNumber <= QuestionsPerTest) {
+        record.answers[session.QuestionNumber - 1] = { session.RightAnswer, chosen };
+        ++answered;
+    }
+}
+
+const JournalRecord& JournalTest::Finish(const TestSession& session, bool finished)
+{
+    written = true;
+    record.start = LocalIso8601(start);
+    record.end = LocalIso8601(std::time(nullptr));
+    record.finished = finished;
+    record.score = session.Score;
+    record.grade = finished ? session.Grade : 0;
+    return record;
+}
+
 }
