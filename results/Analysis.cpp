@@ -102,20 +102,34 @@ double Median(std::vector<int> values)
 
 Analysis AnalyseQuestions(const Journal& journal, const QuestionKey& key)
 {
-    std::vector<const JournalEntry*> tests;
+    // Every finished test counts once (a copy not again) for each question that is the teacher's
+    // in it: all of a test of the same file, and those with the same digest of a test of format 2
+    // taken with an older version of the file.
+    std::vector<const JournalEntry*> finished;
     for (const JournalEntry& entry : journal.entries)
-        if (entry.isRecord && entry.record.finished && entry.sameQuestions && !entry.copy)
-            tests.push_back(&entry);
+        if (entry.isRecord && entry.record.finished && !entry.copy && entry.ruleKnown)
+            finished.push_back(&entry);
 
     Analysis analysis;
-    analysis.tests = static_cast<int>(tests.size());
+    for (const JournalEntry* entry : finished)
+        if (std::find(entry->sameQuestion.begin(), entry->sameQuestion.end(), true) != entry->sameQuestion.end())
+            ++analysis.tests;
     for (int question = 0; question < quiz::QuestionsPerTest; ++question) {
         QuestionFigures q;
         q.number = question + 1;
         q.right = key.right[question];
         q.text = key.questions[question];
         q.options = key.options[question];
-        q.tests = analysis.tests;
+        std::vector<const JournalEntry*> tests;
+        for (const JournalEntry* entry : finished) {
+            if (entry->sameQuestion[question])
+                tests.push_back(entry);
+            else if (!entry->changedQuestions.empty()
+                && std::find(entry->changedQuestions.begin(), entry->changedQuestions.end(), question + 1)
+                    != entry->changedQuestions.end())
+                ++q.changedIn;
+        }
+        q.tests = static_cast<int>(tests.size());
         std::vector<int> item;
         std::vector<int> rest;
         for (const JournalEntry* entry : tests) {

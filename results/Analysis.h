@@ -15,7 +15,8 @@ struct QuestionFigures {
     int right = 0;                  // the option marked "+" in the teacher's file, 0 for none
     std::string text;               // the question and its options as the test shows them
     std::array<std::string, 3> options;
-    int tests = 0;                  // how many tests answered it
+    int tests = 0;                  // how many tests answered it as it stands in the teacher's file
+    int changedIn = 0;              // how many finished tests showed it as it stood before a change
     int rightAnswers = 0;
     double shareRight = 0;          // rightAnswers / tests
     std::array<int, 4> chosen {};   // how often no option (0) and options 1 to 3 were chosen
@@ -40,7 +41,7 @@ constexpr double kGuessShare = 1.0 / 3.0;
 constexpr double kAlmostEverybody = 0.9;
 
 struct Analysis {
-    int tests = 0; // the finished tests taken with the teacher's question file
+    int tests = 0; // the finished tests with at least one question as the teacher's file has it
     std::vector<QuestionFigures> questions;
 };
 

@@ -110,7 +110,7 @@ std::string GridCsvText(const Journal& journal, const QuestionKey& key)
             Number(entry->score), entry->grade == 0 ? Plain("") : Number(entry->grade) };
         const int shown = ShownQuestions(r);
         for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
-            const int right = entry->sameQuestions ? key.right[q] : r.answers[q].right;
+            const int right = entry->sameQuestion[q] ? key.right[q] : r.answers[q].right;
             const int chosen = r.answers[q].chosen;
             if (q >= shown)
                 row.push_back({ "не показан" });

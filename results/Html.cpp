@@ -127,7 +127,7 @@ std::string Grid(const std::vector<Student>& students, const Analysis& analysis)
             html += "<tr>" + Cell(s.className, "name") + Cell(s.name, "name")
                 + Cell(RussianDateTime(r.end, false) + (r.finished ? "" : " (прерван)"), "name");
             for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
-                const int right = entry->sameQuestions ? analysis.questions[q].right : r.answers[q].right;
+                const int right = entry->sameQuestion[q] ? analysis.questions[q].right : r.answers[q].right;
                 const int chosen = r.answers[q].chosen;
                 if (q >= shown)
                     html += Cell("·", "not-shown");

@@ -164,9 +164,15 @@ void JudgeTimes(JournalEntry& entry, long long now)
 
 int ShownQuestions(const quiz::JournalRecord& record)
 {
+    int shown = 0;
+    if (record.format >= 2) {
+        for (int i = 0; i < quiz::QuestionsPerTest; ++i)
+            if (record.answers[i].shown)
+                shown = i + 1;
+        return shown;
+    }
     if (record.finished)
         return quiz::QuestionsPerTest;
-    int shown = 0;
     for (int i = 0; i < quiz::QuestionsPerTest; ++i)
         if (record.answers[i].right != 0 || record.answers[i].chosen != 0)
             shown = i + 1;
@@ -201,33 +207,61 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
 
     const std::array<int, quiz::QuestionsPerTest> recordedRight = RecordedRight(record);
     const int ownScore = ScoreOf(record.answers, recordedRight);
+    const int shownCount = ShownQuestions(record);
     entry.sameQuestions = record.questionSha256 == key.sha256;
-    if (!entry.sameQuestions) {
+    // Which of the record's questions are the teacher's: all of a test of the same file; of a
+    // record of format 2, also every question shown whose digest is the teacher's question's.
+    for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
+        const quiz::RecordAnswer& answer = record.answers[q];
+        if (record.format >= 2)
+            entry.sameQuestion[q] = q < shownCount && answer.shown
+                && (entry.sameQuestions || (!key.digests[q].empty() && answer.digest == key.digests[q]));
+        else
+            entry.sameQuestion[q] = entry.sameQuestions && q < shownCount;
+        if (record.format >= 2 && answer.shown && !entry.sameQuestion[q] && !entry.sameQuestions)
+            entry.changedQuestions.push_back(q + 1);
+    }
+    if (!entry.sameQuestions && record.format < 2) {
         entry.findings.push_back({ Flag::OtherQuestions,
             "тест шёл по другому файлу вопросов (SHA-256 " + record.questionSha256.substr(0, 12) + "…)" });
-    } else if (!std::equal(recordedRight.begin(), recordedRight.begin() + ShownQuestions(record), key.right.begin())) {
-        // Only the questions the student was shown have their right options in the record.
-        entry.findings.push_back({ Flag::EditedAnswers,
-            "верные варианты в записи не те, что в файле вопросов: запись исправлена вручную" });
+    } else {
+        bool edited = false;
+        for (int q = 0; q < quiz::QuestionsPerTest; ++q)
+            // Only the questions the student was shown have their right options in the record.
+            edited = edited || (entry.sameQuestion[q] && recordedRight[q] != key.right[q]);
+        if (edited)
+            entry.findings.push_back({ Flag::EditedAnswers,
+                "верные варианты в записи не те, что в файле вопросов: запись исправлена вручную" });
     }
-    if (record.score != ownScore)
-        entry.findings.push_back({ Flag::EditedScore, "баллы " + std::to_string(record.score)
-            + " не следуют из ответов (по ответам " + std::to_string(ownScore) + "): запись исправлена вручную" });
-    const int expectedGrade = record.finished ? GradeOf(record.score) : 0;
-    if (record.grade != expectedGrade)
-        entry.findings.push_back({ Flag::EditedGrade, "оценка " + std::to_string(record.grade)
-            + " не следует из баллов " + std::to_string(record.score) + ": запись исправлена вручную" });
+    entry.ruleKnown = record.gradingRule == quiz::kGradingRuleVersion;
+    if (entry.ruleKnown) {
+        if (record.score != ownScore)
+            entry.findings.push_back({ Flag::EditedScore, "баллы " + std::to_string(record.score)
+                + " не следуют из ответов (по ответам " + std::to_string(ownScore) + "): запись исправлена вручную" });
+        const int expectedGrade = record.finished ? GradeOf(record.score) : 0;
+        if (record.grade != expectedGrade)
+            entry.findings.push_back({ Flag::EditedGrade, "оценка " + std::to_string(record.grade)
+                + " не следует из баллов " + std::to_string(record.score) + ": запись исправлена вручную" });
+    }
 
     JudgeTimes(entry, now);
 
-    entry.score = entry.sameQuestions ? ScoreOf(record.answers, key.right) : ownScore;
-    if (entry.sameQuestions && !record.finished) {
-        // A broken-off test scores only the questions it was shown.
-        std::array<quiz::RecordAnswer, quiz::QuestionsPerTest> shown = record.answers;
-        for (int i = ShownQuestions(record); i < quiz::QuestionsPerTest; ++i)
-            shown[i] = {};
-        entry.score = ScoreOf(shown, key.right);
+    if (!entry.ruleKnown) {
+        // The record was scored by rules this tool does not know: its own score and grade stand.
+        entry.score = record.score;
+        entry.grade = record.grade;
+        return entry;
     }
+    // The score against the teacher's file where a question is the teacher's, against the
+    // record's own right option elsewhere; a question never shown scores nothing.
+    std::array<quiz::RecordAnswer, quiz::QuestionsPerTest> answers = record.answers;
+    std::array<int, quiz::QuestionsPerTest> right {};
+    for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
+        if (q >= shownCount)
+            answers[q] = {};
+        right[q] = entry.sameQuestion[q] ? key.right[q] : recordedRight[q];
+    }
+    entry.score = ScoreOf(answers, right);
     entry.grade = record.finished ? GradeOf(entry.score) : 0;
     return entry;
 }

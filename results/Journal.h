@@ -44,6 +44,12 @@ struct JournalEntry {
     bool isRecord = false;         // a whole record was read from it
     quiz::JournalRecord record;
     bool sameQuestions = false;    // its question file is the teacher's
+    // Question by question, whether it was shown and is the teacher's (the same file, or in a
+    // record of format 2 the same digest), so that the analysis may count it.
+    std::array<bool, quiz::QuestionsPerTest> sameQuestion {};
+    // Format 2 with another file: the questions (1 to 15) shown that are not the teacher's now.
+    std::vector<int> changedQuestions;
+    bool ruleKnown = true;         // it was graded by the rule this tool grades by
     int score = 0;                 // the score its answers earn (against the teacher's file when the same)
     int grade = 0;                 // the grade that score earns; 0 for a test broken off
     std::string owner;             // the account that owns the file, where the system keeps owners
@@ -78,9 +84,10 @@ struct Journal {
 // adds the findings to the entries; ReadJournal calls it.
 void JudgeTogether(Journal& journal);
 
-// How many questions of a record the student was shown: all 15 of a finished test; of a test
-// broken off, those up to the last one with a right option or a choice in the record (the
-// program writes "верный 0, выбран 0" for the questions it never reached).
+// How many questions of a record the student was shown: in format 2, those up to the last one not
+// «не показан»; in format 1, all 15 of a finished test, and of a test broken off those up to the
+// last one with a right option or a choice in the record (the program wrote "верный 0, выбран 0"
+// for the questions it never reached).
 int ShownQuestions(const quiz::JournalRecord& record);
 
 // Reads every file of the folder (folders inside it are passed over) and judges each against the

@@ -22,6 +22,7 @@ int ReadQuestionKey(const std::string& path, QuestionKey& key)
         key.right[question] = questions[question].right;
         key.questions[question] = questions[question].text;
         key.options[question] = questions[question].options;
+        key.digests[question] = quiz::QuestionDigest(questions[question]);
     }
     return 0;
 }

@@ -16,6 +16,8 @@ struct QuestionKey {
     // The questions and their options as the test shows them, their markers taken off.
     std::array<std::string, quiz::QuestionsPerTest> questions;
     std::array<std::array<std::string, quiz::kOptionsPerQuestion>, quiz::QuestionsPerTest> options;
+    // Each question's digest (quiz::QuestionDigest), to compare with a record of format 2.
+    std::array<std::string, quiz::QuestionsPerTest> digests;
 };
 
 // No question file comes near this size; a larger one is refused before it is read, so that a

@@ -73,6 +73,12 @@ std::string Signed(double value)
     return result == "-0,00" ? "+0,00" : result;
 }
 
+// For a record graded by a rule this tool does not know: which rule its grade follows.
+std::string RuleText(const JournalEntry& entry)
+{
+    return entry.ruleKnown ? std::string() : " по правилам " + std::to_string(entry.record.gradingRule);
+}
+
 bool Flagged(const JournalEntry& entry)
 {
     return !entry.findings.empty();
@@ -172,7 +178,8 @@ std::string StudentTable(const Journal& journal)
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Класс", "Фамилия и имя", "Тестов", "Последняя оценка", "Лучшая оценка", "" });
     auto graded = [](const JournalEntry* entry) {
-        return entry ? GradeText(entry->grade) + " (" + RussianDateTime(entry->record.end, false) + ")" : "—";
+        return entry ? GradeText(entry->grade) + RuleText(*entry) + " (" + RussianDateTime(entry->record.end, false) + ")"
+                     : "—";
     };
     for (const Student& student : Students(records))
         rows.push_back({ student.className, student.name, std::to_string(student.tests.size()), graded(student.last),
@@ -279,7 +286,7 @@ std::string TestTable(const Journal& journal)
         const quiz::JournalRecord& r = entry->record;
         rows.push_back({ r.className.empty() ? "—" : r.className, r.name, RussianDateTime(r.start, false),
             RussianDateTime(r.end, false), r.finished ? "да" : "нет", std::to_string(entry->score),
-            GradeText(entry->grade), r.computer, entry->fileName + (Flagged(*entry) ? " (!)" : "") });
+            GradeText(entry->grade) + RuleText(*entry), r.computer, entry->fileName + (Flagged(*entry) ? " (!)" : "") });
     }
     return Columns(rows);
 }
@@ -290,17 +297,33 @@ std::string AnalysisText(const Analysis& analysis)
         return "Анализа вопросов нет: нет ни одного законченного теста по этому файлу вопросов.\n";
     std::string text = "Анализ вопросов по " + platform::RussianCount(analysis.tests, "законченному тесту",
         "законченным тестам", "законченным тестам") + " с этим файлом вопросов:\n";
+    // Where a question changed since some tests, its row stands on fewer of them: a column says
+    // on how many each row stands.
+    bool uneven = false;
+    for (const QuestionFigures& q : analysis.questions)
+        uneven = uneven || q.tests != analysis.tests;
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Вопрос", "Верный", "Верно", "Вар. 1", "Вар. 2", "Вар. 3", "Без ответа", "Различение" });
+    if (uneven)
+        rows.back().push_back("Тестов");
     std::vector<std::string> remarks;
+    std::vector<std::string> changes;
     for (const QuestionFigures& q : analysis.questions) {
         rows.push_back({ std::to_string(q.number), q.right == 0 ? "—" : std::to_string(q.right), Percent(q.shareRight),
             std::to_string(q.chosen[1]), std::to_string(q.chosen[2]), std::to_string(q.chosen[3]),
             std::to_string(q.chosen[0]), q.hasDiscrimination ? Signed(q.discrimination) : "—" });
+        if (uneven)
+            rows.back().push_back(std::to_string(q.tests));
         for (const std::string& remark : q.remarks)
             remarks.push_back(VisibleText("Вопрос " + std::to_string(q.number) + ": " + remark + "."));
+        if (q.changedIn > 0)
+            changes.push_back("Вопрос " + std::to_string(q.number) + " изменён после "
+                + platform::RussianCount(q.changedIn, "законченного теста", "законченных тестов", "законченных тестов")
+                + ": в его строке они не считаются.");
     }
     text += Columns(rows);
+    for (const std::string& change : changes)
+        text += change + "\n";
     text += "Различение — связь ответа на вопрос с баллами за остальные 14 вопросов (от −1 до +1): чем оно выше, "
             "тем лучше вопрос отделяет знающих от незнающих.\n";
     if (analysis.tests < kTestsForVerdict)

@@ -788,3 +788,100 @@ TEST(ToolHtml, TextsFromRecordsAreEscapedInTheReport)
     EXPECT_NE(html.find("<td>9&quot;А</td>"), std::string::npos);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
 }
+
+namespace {
+
+// A test of the made-up class as the program of format 2 writes it.
+JournalRecord MadeUpTestTwo(const results::QuestionKey& key, const std::string& name, const std::string& chosen)
+{
+    JournalRecord record = MadeUpTest(key, name, chosen);
+    record.format = 2;
+    record.gradingRule = 1;
+    for (int i = 0; i < 15; ++i)
+        record.answers[i].digest = key.digests[i];
+    return record;
+}
+
+}
+
+TEST(Tool, EditingOneQuestionKeepsTheOtherFourteenInTheAnalysisOfRecordsOfFormatTwo)
+{
+    ScratchFolder folder;
+    WriteText(folder / "old.txt", MadeUpQuestions());
+    results::QuestionKey old;
+    ASSERT_EQ(results::ReadQuestionKey(folder / "old.txt", old), 0);
+    ::mkdir((folder / "Результаты").c_str(), 0755);
+    for (std::size_t i = 0; i < 10; ++i)
+        WriteText(folder / ("Результаты/r" + std::to_string(i) + ".txt"),
+            FormatRecord(MadeUpTestTwo(old, kClass[i].first, kClass[i].second)));
+    // The teacher then edits one word of question 5.
+    std::string edited = MadeUpQuestions();
+    const std::string five = "?Вопрос 5\n";
+    edited.replace(edited.find(five), five.size(), "?Вопрос пять\n");
+    WriteText(folder / "Zyx_vopr.txt", edited);
+    results::QuestionKey key;
+    ASSERT_EQ(results::ReadQuestionKey(folder / "Zyx_vopr.txt", key), 0);
+    ASSERT_NE(key.sha256, old.sha256);
+    EXPECT_EQ(key.digests[3], old.digests[3]);
+    EXPECT_NE(key.digests[4], old.digests[4]);
+
+    const results::Journal journal = results::ReadJournal(folder / "Результаты", key);
+    const results::Analysis analysis = results::AnalyseQuestions(journal, key);
+    EXPECT_EQ(analysis.tests, 10);
+    // The fourteen unchanged questions keep their figures, the changed one stands on no test.
+    const results::Analysis before = results::AnalyseQuestions(results::ReadJournal(folder / "Результаты", old), old);
+    for (int q = 0; q < 15; ++q) {
+        if (q == 4) {
+            EXPECT_EQ(analysis.questions[q].tests, 0);
+            EXPECT_EQ(analysis.questions[q].changedIn, 10);
+            continue;
+        }
+        EXPECT_EQ(analysis.questions[q].tests, 10) << q;
+        EXPECT_EQ(analysis.questions[q].rightAnswers, before.questions[q].rightAnswers) << q;
+        EXPECT_DOUBLE_EQ(analysis.questions[q].discrimination, before.questions[q].discrimination) << q;
+    }
+    const ProgramRun run = Tool({}, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Замечаний нет"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Вопрос 5 изменён после 10 законченных тестов: в его строке они не считаются."),
+        std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Различение  Тестов"), std::string::npos) << run.out;
+
+    // Records of format 1 keep their whole-file comparison.
+    WriteText(folder / "Результаты/old-format.txt", FormatRecord(MadeUpTest(old, "S11", "111111111111111")));
+    const ProgramRun withOld = Tool({}, folder.Path());
+    EXPECT_EQ(withOld.status, 1);
+    EXPECT_NE(withOld.out.find("old-format.txt: тест шёл по другому файлу вопросов"), std::string::npos) << withOld.out;
+}
+
+TEST(Tool, ARecordOfFormatTwoIsJudgedByItsOwnRuleAndItsQuestionsNotShown)
+{
+    ScratchFolder folder;
+    WriteText(folder / "Zyx_vopr.txt", MadeUpQuestions());
+    results::QuestionKey key;
+    ASSERT_EQ(results::ReadQuestionKey(folder / "Zyx_vopr.txt", key), 0);
+    ::mkdir((folder / "Результаты").c_str(), 0755);
+    // Broken off at question 4: three answered, the fourth on screen, the rest never shown.
+    JournalRecord broken = MadeUpTestTwo(key, "S01", "111000000000000");
+    broken.finished = false;
+    broken.grade = 0;
+    for (int i = 4; i < 15; ++i)
+        broken.answers[i] = { 0, 0, false, "" };
+    broken.score = 3;
+    WriteText(folder / "Результаты/broken.txt", FormatRecord(broken));
+    // A record graded by a later rule, which this tool does not know: its grade stands.
+    JournalRecord later = MadeUpTestTwo(key, "S02", "111111111111111");
+    later.gradingRule = 2;
+    later.grade = 4;
+    WriteText(folder / "Результаты/later.txt", FormatRecord(later));
+    const ProgramRun run = Tool({ "--all" }, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Замечаний нет"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("4 по правилам 2"), std::string::npos) << run.out;
+    const results::Journal journal = results::ReadJournal(folder / "Результаты", key);
+    ASSERT_EQ(journal.entries.size(), 2u);
+    EXPECT_EQ(results::ShownQuestions(journal.entries[0].record), 4);
+    EXPECT_EQ(journal.entries[0].score, 3);
+    // The record graded by another rule stays out of the analysis.
+    EXPECT_EQ(results::AnalyseQuestions(journal, key).tests, 0);
+}
