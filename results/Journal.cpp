@@ -18,7 +18,9 @@
 #include <set>
 
 #include <dirent.h>
+#ifndef _WIN32
 #include <pwd.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,15 +270,20 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
 
 namespace {
 
-// The name of an account by its number, or the number where the system knows no name for it.
-std::string AccountName(unsigned long long uid)
+// The name of an account by its number, or the number where the system knows no name for it;
+// nothing where files have no owner the tool can compare (Windows), so that none is compared.
+std::string AccountName([[maybe_unused]] unsigned long long uid)
 {
+#ifdef _WIN32
+    return {};
+#else
     std::vector<char> buffer(16384);
     passwd entry {};
     passwd* found = nullptr;
     if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
         return found->pw_name;
     return std::to_string(uid);
+#endif
 }
 
 std::string Lower(std::string text)
