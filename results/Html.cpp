@@ -173,6 +173,10 @@ std::string Questions(const Analysis& analysis)
         }
         if (q.chosen[0])
             html += "<div class=\"option\"><span class=\"label\">без ответа</span>" + std::to_string(q.chosen[0]) + "</div>\n";
+        if (q.changedIn > 0)
+            html += "<p class=\"note\">Вопрос изменён после " + platform::RussianCount(q.changedIn, "законченного теста",
+                "законченных тестов", "законченных тестов") + ": цифры — по " + platform::RussianCount(q.tests,
+                "тесту", "тестам", "тестам") + " с ним в нынешнем виде.</p>\n";
         if (!q.remarks.empty()) {
             html += "<ul class=\"verdicts\">";
             for (const std::string& remark : q.remarks)

@@ -846,6 +846,9 @@ TEST(Tool, EditingOneQuestionKeepsTheOtherFourteenInTheAnalysisOfRecordsOfFormat
     EXPECT_NE(run.out.find("Вопрос 5 изменён после 10 законченных тестов: в его строке они не считаются."),
         std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Различение  Тестов"), std::string::npos) << run.out;
+    ASSERT_EQ(Tool({ "--html", folder / "report.html" }, folder.Path()).status, 0);
+    EXPECT_NE(ReadText(folder / "report.html").find("Вопрос изменён после 10 законченных тестов: цифры — по 0 тестам"),
+        std::string::npos);
 
     // Records of format 1 keep their whole-file comparison.
     WriteText(folder / "Результаты/old-format.txt", FormatRecord(MadeUpTest(old, "S11", "111111111111111")));
