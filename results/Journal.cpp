@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include <dirent.h>
 #ifndef _WIN32
@@ -339,13 +340,19 @@ void JudgeTogether(Journal& journal)
                 "учётных записей (" + list + "): кто-то, вероятно, прошёл тест за другого" });
     }
 
-    // The same record in two files.
-    std::map<std::string, JournalEntry*> texts;
+    // The same record in two files: the texts are compared where their hashes agree, so that only
+    // a number is kept for each record.
+    std::unordered_map<std::size_t, std::vector<JournalEntry*>> texts;
     for (JournalEntry& entry : journal.entries) {
-        auto [at, added] = texts.try_emplace(quiz::FormatRecord(entry.record), &entry);
-        if (added)
+        const std::string text = quiz::FormatRecord(entry.record);
+        std::vector<JournalEntry*>& same = texts[std::hash<std::string> {}(text)];
+        const auto found = std::find_if(same.begin(), same.end(),
+            [&text](const JournalEntry* other) { return quiz::FormatRecord(other->record) == text; });
+        if (found == same.end()) {
+            same.push_back(&entry);
             continue;
-        JournalEntry& first = *at->second;
+        }
+        JournalEntry& first = **found;
         entry.copy = true;
         entry.findings.push_back({ Flag::Copy, "та же запись, что и в файле " + first.fileName
             + ": это копия, в анализ вопросов она не входит" });
