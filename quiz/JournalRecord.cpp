@@ -248,11 +248,12 @@ std::string RecordFieldText(std::string_view text)
 std::string FormatRecord(const JournalRecord& record)
 {
     const int format = record.format >= 2 ? 2 : 1;
-    std::string text = kFormatPrefix + std::to_string(format) + "\n";
-    auto line = [&text](const std::string& key, const std::string& value) {
+    const std::string end = record.crlf ? "\r\n" : "\n";
+    std::string text = kFormatPrefix + std::to_string(format) + end;
+    auto line = [&text, &end](const std::string& key, const std::string& value) {
         text += key;
         text += RecordFieldText(value);
-        text += '\n';
+        text += end;
     };
     line(kVersionKey, record.programVersion);
     if (format >= 2)
@@ -270,7 +271,7 @@ std::string FormatRecord(const JournalRecord& record)
         line(QuestionKey(number), AnswerValue(record.answers[number - 1], format));
     line(kScoreKey, std::to_string(record.score));
     line(kGradeKey, std::to_string(record.grade));
-    text += kLastLine + "\n";
+    text += kLastLine + end;
     return text;
 }
 
@@ -283,9 +284,15 @@ RecordReading ReadRecord(std::string_view text)
 
     // The first line names the format, which decides the lines that follow; a first line that
     // names none is judged below as any other line.
+    // A record whose lines were turned into CR LF ones on the way (by a copy through Windows) has
+    // them all so, the first one too; such a record is read as its LF form would be.
     int format = 1;
+    const std::size_t firstEnd = text.find('\n');
+    const bool crlf = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
     {
-        const std::string_view first = text.substr(0, text.find('\n'));
+        std::string_view first = text.substr(0, firstEnd);
+        if (crlf)
+            first.remove_suffix(1);
         for (int known = kOldestRecordFormat; known <= kRecordFormatVersion; ++known)
             if (first == kFormatPrefix + std::to_string(known))
                 format = known;
@@ -294,12 +301,17 @@ RecordReading ReadRecord(std::string_view text)
     const int lineCount = static_cast<int>(fields.size()) + 2;
     RecordReading reading;
     reading.record.format = format;
+    reading.record.crlf = crlf;
     std::size_t position = 0;
     for (int number = 1; number <= lineCount; ++number) {
         const std::size_t newline = text.find('\n', position);
         const bool whole = newline != std::string_view::npos;
-        const std::string_view line = text.substr(position, whole ? newline - position : std::string_view::npos);
+        std::string_view line = text.substr(position, whole ? newline - position : std::string_view::npos);
         position = whole ? newline + 1 : text.size();
+        if (crlf && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        else if (crlf && whole)
+            return Problem(RecordProblem::NotARecord, number, "строка кончается одним LF, а первая — CR LF");
 
         std::string expectedKey;
         if (number == 1)

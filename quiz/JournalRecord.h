@@ -42,7 +42,8 @@ namespace quiz {
 //   Вопрос 1: верный 2, выбран 3, SHA-256 вопроса <64 lowercase hexadecimal digits>
 //   Вопрос 9: не показан
 //
-// A record read from a file of format 1 keeps format 1 and is written back the same.
+// A record read from a file of format 1 keeps format 1 and is written back the same. A record
+// whose lines all end with CR LF (one copied through Windows as text) reads as its LF form.
 
 constexpr int kRecordFormatVersion = 2;
 // The oldest format the reader reads.
@@ -66,6 +67,7 @@ struct JournalRecord {
     // file of format 1, kRecordFormatVersion for a new test's (NewRecord).
     int format = 1;
     int gradingRule = 1; // format 2: the version of the grading rule (kGradingRuleVersion)
+    bool crlf = false;   // read from a file whose lines all end with CR LF, and written back so
     std::string programVersion;
     std::string name;
     std::string className;

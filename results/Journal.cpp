@@ -287,6 +287,14 @@ std::string AccountName([[maybe_unused]] unsigned long long uid)
 #endif
 }
 
+// A record's text as its file would have it with LF line ends: a copy whose line ends alone
+// changed is still a copy.
+std::string ComparedText(quiz::JournalRecord record)
+{
+    record.crlf = false;
+    return quiz::FormatRecord(record);
+}
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -344,10 +352,10 @@ void JudgeTogether(Journal& journal)
     // a number is kept for each record.
     std::unordered_map<std::size_t, std::vector<JournalEntry*>> texts;
     for (JournalEntry& entry : journal.entries) {
-        const std::string text = quiz::FormatRecord(entry.record);
+        const std::string text = ComparedText(entry.record);
         std::vector<JournalEntry*>& same = texts[std::hash<std::string> {}(text)];
         const auto found = std::find_if(same.begin(), same.end(),
-            [&text](const JournalEntry* other) { return quiz::FormatRecord(other->record) == text; });
+            [&text](const JournalEntry* other) { return ComparedText(other->record) == text; });
         if (found == same.end()) {
             same.push_back(&entry);
             continue;

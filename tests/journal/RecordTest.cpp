@@ -144,6 +144,32 @@ TEST(Record, FormatTwoKeepsTheRuleVersionTheDigestsAndTheQuestionsNotShown)
     }
 }
 
+TEST(Record, ARecordWhoseLinesAllEndWithCrLfReadsAsItsLfForm)
+{
+    // The name's line, which is the third of format 1 and the fourth of format 2, loses its CR.
+    const std::pair<std::string, int> cases[] = { { SoundText(), 3 }, { FormatRecord(FormatTwo()), 4 } };
+    for (const auto& [text, nameLine] : cases) {
+        std::string crlf;
+        for (const char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const RecordReading lf = ReadRecord(text);
+        const RecordReading reading = ReadRecord(crlf);
+        ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
+        EXPECT_TRUE(reading.record.crlf);
+        EXPECT_EQ(reading.record.name, lf.record.name);
+        EXPECT_EQ(reading.record.score, lf.record.score);
+        EXPECT_EQ(FormatRecord(reading.record), crlf);
+        // One line with LF alone among CR LF ones is not what any copy makes of a record.
+        std::string mixed = crlf;
+        mixed.erase(mixed.find("\r\nКласс"), 1);
+        const RecordReading refused = ReadRecord(mixed);
+        EXPECT_EQ(refused.problem, RecordProblem::NotARecord);
+        EXPECT_EQ(refused.reason, "строка " + std::to_string(nameLine) + ": строка кончается одним LF, а первая — CR LF");
+        // Cut off after a CR.
+        EXPECT_EQ(ReadRecord(crlf.substr(0, crlf.size() - 1)).problem, RecordProblem::CutOff);
+    }
+}
+
 TEST(Record, TheTextHasOneFieldALineUnderItsFormatLine)
 {
     const std::string text = SoundText();

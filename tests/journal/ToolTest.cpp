@@ -473,6 +473,13 @@ TEST(Tool, HonestRecordsOfLinuxAndWindowsFinishedOrBrokenOffGiveNoRemark)
     windows.start = "2026-12-17T16:20:05+05:00";
     windows.end = "2026-12-17T16:31:40+05:00";
     WriteText(folder / ("Результаты/" + WriterName("20261217-163140", SafeComputerName(windows.computer))), FormatRecord(windows));
+    // A Windows record that a copy turned into CR LF lines.
+    JournalRecord copied = windows;
+    copied.name = "Сидоров Сидор";
+    copied.crlf = true;
+    std::string copiedName = WriterName("20261217-163140", SafeComputerName(windows.computer));
+    copiedName[copiedName.size() - 5] = '0'; // another random part
+    WriteText(folder / ("Результаты/" + copiedName), FormatRecord(copied));
 
     const ProgramRun run = Tool({}, folder.Path());
     EXPECT_EQ(run.status, 0) << run.out << run.err;
