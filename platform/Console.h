@@ -29,4 +29,9 @@ bool OwnsConsole();
 // the user can read what the program wrote before its window closes; elsewhere does nothing.
 void WaitForKeyInOwnConsole();
 
+// Opens a file in the program the desktop opens its kind with (a page in the default browser):
+// xdg-open on Linux, the shell's "open" on Windows. It does not wait for that program. Returns
+// the reason it could not be started, or nothing.
+std::string OpenWithDesktop(const std::string& path);
+
 }

@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 #include "platform/LocalTime.h"
 #include "platform/SystemNames.h"
+#include "quiz/Grading.h"
+#include "quiz/Question.h"
 
 #include <filesystem>
 
@@ -86,6 +88,11 @@ void TJournal::Poll()
 JournalRecord NewRecord()
 {
     JournalRecord record;
+    record.format = kRecordFormatVersion;
+    record.gradingRule = kGradingRuleVersion;
+    // Every question counts as not shown until the test reads it.
+    for (RecordAnswer& answer : record.answers)
+        answer.shown = false;
     record.programVersion = PASCAL_LOOPS_VERSION;
     record.login = LoginName();
     record.computer = ComputerName();
@@ -107,16 +114,29 @@ void JournalTest::Begin(TestSession& session)
     recording = session.QuestionFileSha256(record.questionSha256) == 0;
 }
 
+void JournalTest::NoteShown(const TestSession& session)
+{
+    RecordAnswer& answer = record.answers[session.QuestionNumber - 1];
+    answer.right = session.RightAnswer;
+    answer.shown = true;
+    Question question;
+    question.text = session.QuestionText;
+    question.options = session.Answers;
+    question.right = session.RightAnswer;
+    answer.digest = QuestionDigest(question);
+}
+
 void JournalTest::NoteQuestionRead(const TestSession& session)
 {
     if (recording && session.QuestionNumber >= 1 && session.QuestionNumber <= QuestionsPerTest)
-        record.answers[session.QuestionNumber - 1].right = session.RightAnswer;
+        NoteShown(session);
 }
 
 void JournalTest::NoteAnswer(const TestSession& session, int chosen)
 {
     if (recording && session.QuestionNumber >= 1 && session.QuestionNumber <= QuestionsPerTest) {
-        record.answers[session.QuestionNumber - 1] = { session.RightAnswer, chosen };
+        NoteShown(session);
+        record.answers[session.QuestionNumber - 1].chosen = chosen;
         ++answered;
     }
 }

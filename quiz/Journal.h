@@ -95,7 +95,7 @@ struct JournalTest {
     // bytes the test reads its questions from. A file that cannot be read for it leaves the test
     // out of the journal rather than record a wrong hash.
     void Begin(TestSession& session);
-    // Notes the right option of the question just read.
+    // Notes the question just read as shown: its right option and its digest.
     void NoteQuestionRead(const TestSession& session);
     // Notes the option chosen for the question on screen, once it has been scored.
     void NoteAnswer(const TestSession& session, int chosen);
@@ -103,6 +103,9 @@ struct JournalTest {
     bool OwesBrokenOffRecord() const { return recording && nameGiven && !written && answered > 0; }
     // Completes the record, as finished or broken off, and gives it to be written.
     const JournalRecord& Finish(const TestSession& session, bool finished);
+
+private:
+    void NoteShown(const TestSession& session);
 };
 
 }

@@ -16,6 +16,7 @@ const std::string kFormatPrefix = "pascal-loops: запись журнала, ф
 const std::string kLastLine = "Конец записи.";
 
 const char* const kVersionKey = "Версия программы: ";
+const char* const kRuleKey = "Правила оценки: ";
 const char* const kNameKey = "Фамилия и имя: ";
 const char* const kClassKey = "Класс: ";
 const char* const kLoginKey = "Учётная запись: ";
@@ -33,16 +34,33 @@ std::string QuestionKey(int number)
     return "Вопрос " + std::to_string(number) + ": ";
 }
 
-std::string AnswerValue(const RecordAnswer& answer)
+const std::string kNotShown = "не показан";
+const std::string kDigestKey = ", SHA-256 вопроса ";
+
+std::string AnswerValue(const RecordAnswer& answer, int format)
 {
-    return "верный " + std::to_string(answer.right) + ", выбран " + std::to_string(answer.chosen);
+    if (format >= 2 && !answer.shown)
+        return kNotShown;
+    std::string value = "верный " + std::to_string(answer.right) + ", выбран " + std::to_string(answer.chosen);
+    if (format >= 2)
+        value += kDigestKey + answer.digest;
+    return value;
 }
 
+bool IsHexDigest(std::string_view text)
+{
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A C0 control, DEL, or a C1 control (U+0080..U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8): none of
+// them is ever written into a field.
 bool HasControlCharacter(std::string_view text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
             return true;
     }
     return false;
@@ -88,11 +106,17 @@ std::string TimeValue(std::string_view value, const char* what, std::string& out
     return {};
 }
 
-std::vector<Field> Fields()
+std::vector<Field> Fields(int format)
 {
     std::vector<Field> fields;
     fields.push_back({ kVersionKey, [](std::string_view v, JournalRecord& r) {
         return TextValue(v, 40, false, "номер версии программы", r.programVersion); } });
+    if (format >= 2)
+        fields.push_back({ kRuleKey, [](std::string_view v, JournalRecord& r) -> std::string {
+            if (!SmallNumber(v, 1, 99, r.gradingRule))
+                return "версия правил оценки — не число от 1 до 99";
+            return {};
+        } });
     fields.push_back({ kNameKey, [](std::string_view v, JournalRecord& r) {
         return TextValue(v, kRecordNameLength, false, "имя", r.name); } });
     fields.push_back({ kClassKey, [](std::string_view v, JournalRecord& r) {
@@ -121,11 +145,24 @@ std::vector<Field> Fields()
         return {};
     } });
     for (int number = 1; number <= QuestionsPerTest; ++number) {
-        fields.push_back({ QuestionKey(number), [number](std::string_view v, JournalRecord& r) -> std::string {
-            // "верный R, выбран C" with R and C from 0 to 3.
+        fields.push_back({ QuestionKey(number), [number, format](std::string_view v, JournalRecord& r) -> std::string {
+            // "верный R, выбран C" with R and C from 0 to 3; in format 2 followed by the
+            // question's digest, or "не показан" instead.
             const std::string_view right = "верный ";
             const std::string_view chosen = ", выбран ";
             RecordAnswer answer;
+            if (format >= 2) {
+                if (v == kNotShown) {
+                    answer.shown = false;
+                    r.answers[number - 1] = answer;
+                    return {};
+                }
+                const std::size_t at = v.find(kDigestKey);
+                if (at == std::string_view::npos || !IsHexDigest(v.substr(at + kDigestKey.size())))
+                    return "ответ не вида «верный 0–3, выбран 0–3, SHA-256 вопроса …» или «не показан»";
+                answer.digest = std::string(v.substr(at + kDigestKey.size()));
+                v = v.substr(0, at);
+            }
             if (v.size() != right.size() + 1 + chosen.size() + 1 || v.substr(0, right.size()) != right
                 || v.substr(right.size() + 1, chosen.size()) != chosen
                 || !SmallNumber(v.substr(right.size(), 1), 0, 3, answer.right)
@@ -148,10 +185,11 @@ std::vector<Field> Fields()
     return fields;
 }
 
-const std::vector<Field>& TheFields()
+const std::vector<Field>& TheFields(int format)
 {
-    static const std::vector<Field> fields = Fields();
-    return fields;
+    static const std::vector<Field> first = Fields(1);
+    static const std::vector<Field> second = Fields(2);
+    return format >= 2 ? second : first;
 }
 
 RecordReading Problem(RecordProblem problem, int line, std::string reason)
@@ -201,13 +239,17 @@ std::string RecordFieldText(std::string_view text)
 
 std::string FormatRecord(const JournalRecord& record)
 {
-    std::string text = kFormatPrefix + std::to_string(kRecordFormatVersion) + "\n";
-    auto line = [&text](const std::string& key, const std::string& value) {
+    const int format = record.format >= 2 ? 2 : 1;
+    const std::string end = record.crlf ? "\r\n" : "\n";
+    std::string text = kFormatPrefix + std::to_string(format) + end;
+    auto line = [&text, &end](const std::string& key, const std::string& value) {
         text += key;
         text += RecordFieldText(value);
-        text += '\n';
+        text += end;
     };
     line(kVersionKey, record.programVersion);
+    if (format >= 2)
+        line(kRuleKey, std::to_string(record.gradingRule));
     line(kNameKey, record.name);
     line(kClassKey, record.className);
     line(kLoginKey, record.login);
@@ -218,10 +260,10 @@ std::string FormatRecord(const JournalRecord& record)
     line(kQuestionFileKey, record.questionFile);
     line(kShaKey, record.questionSha256);
     for (int number = 1; number <= QuestionsPerTest; ++number)
-        line(QuestionKey(number), AnswerValue(record.answers[number - 1]));
+        line(QuestionKey(number), AnswerValue(record.answers[number - 1], format));
     line(kScoreKey, std::to_string(record.score));
     line(kGradeKey, std::to_string(record.grade));
-    text += kLastLine + "\n";
+    text += kLastLine + end;
     return text;
 }
 
@@ -232,15 +274,36 @@ RecordReading ReadRecord(std::string_view text)
     if (text.size() > kRecordMaximumSize)
         return Problem(RecordProblem::NotARecord, 1, "файл больше, чем бывает запись");
 
-    const std::vector<Field>& fields = TheFields();
+    // The first line names the format, which decides the lines that follow; a first line that
+    // names none is judged below as any other line.
+    // A record whose lines were turned into CR LF ones on the way (by a copy through Windows) has
+    // them all so, the first one too; such a record is read as its LF form would be.
+    int format = 1;
+    const std::size_t firstEnd = text.find('\n');
+    const bool crlf = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+    {
+        std::string_view first = text.substr(0, firstEnd);
+        if (crlf)
+            first.remove_suffix(1);
+        for (int known = kOldestRecordFormat; known <= kRecordFormatVersion; ++known)
+            if (first == kFormatPrefix + std::to_string(known))
+                format = known;
+    }
+    const std::vector<Field>& fields = TheFields(format);
     const int lineCount = static_cast<int>(fields.size()) + 2;
     RecordReading reading;
+    reading.record.format = format;
+    reading.record.crlf = crlf;
     std::size_t position = 0;
     for (int number = 1; number <= lineCount; ++number) {
         const std::size_t newline = text.find('\n', position);
         const bool whole = newline != std::string_view::npos;
-        const std::string_view line = text.substr(position, whole ? newline - position : std::string_view::npos);
+        std::string_view line = text.substr(position, whole ? newline - position : std::string_view::npos);
         position = whole ? newline + 1 : text.size();
+        if (crlf && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        else if (crlf && whole)
+            return Problem(RecordProblem::NotARecord, number, "строка кончается одним LF, а первая — CR LF");
 
         std::string expectedKey;
         if (number == 1)
@@ -265,7 +328,7 @@ RecordReading ReadRecord(std::string_view text)
         if (number == 1) {
             if (!StartsWith(line, kFormatPrefix))
                 return Problem(RecordProblem::NotARecord, 1, "первая строка не называет формат записи журнала");
-            if (line != kFormatPrefix + std::to_string(kRecordFormatVersion))
+            if (line != kFormatPrefix + std::to_string(format))
                 return Problem(RecordProblem::NotARecord, 1,
                     "формат «" + std::string(line.substr(kFormatPrefix.size())) + "» этой версией не читается");
             continue;

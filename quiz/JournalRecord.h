@@ -33,8 +33,21 @@ namespace quiz {
 // Every line ends with LF. "верный" is the number of the option marked "+" as the program read
 // the question (0: none was marked), "выбран" the option the student chose (0: none). A test that
 // was broken off is "нет" and has the grade 0, since no grade was shown for it.
+//
+// Format 2, which the program writes, adds after the program's version the version of the
+// grading rule the test was scored by, "Правила оценки: 1", and gives each question shown the
+// digest of the question as the student saw it (QuestionDigest), and each question never shown
+// (a test broken off before it) the words "не показан":
+//
+//   Вопрос 1: верный 2, выбран 3, SHA-256 вопроса <64 lowercase hexadecimal digits>
+//   Вопрос 9: не показан
+//
+// A record read from a file of format 1 keeps format 1 and is written back the same. A record
+// whose lines all end with CR LF (one copied through Windows as text) reads as its LF form.
 
-constexpr int kRecordFormatVersion = 1;
+constexpr int kRecordFormatVersion = 2;
+// The oldest format the reader reads.
+constexpr int kOldestRecordFormat = 1;
 // The longest name and class a record holds, in characters.
 constexpr std::size_t kRecordNameLength = 100;
 constexpr std::size_t kRecordClassLength = 20;
@@ -44,9 +57,17 @@ constexpr std::size_t kRecordMaximumSize = 64 * 1024;
 struct RecordAnswer {
     int right = 0;  // 0 to 3
     int chosen = 0; // 0 to 3
+    // Format 2: whether the question was shown, and then its digest.
+    bool shown = true;
+    std::string digest;
 };
 
 struct JournalRecord {
+    // The format the record is written in: 1 for a record made field by field or read from a
+    // file of format 1, kRecordFormatVersion for a new test's (NewRecord).
+    int format = 1;
+    int gradingRule = 1; // format 2: the version of the grading rule (kGradingRuleVersion)
+    bool crlf = false;   // read from a file whose lines all end with CR LF, and written back so
     std::string programVersion;
     std::string name;
     std::string className;

@@ -21,6 +21,15 @@ void TakeOptionLine(int option, std::string_view line, std::array<std::string, k
 
 }
 
+std::string QuestionDigest(const Question& question)
+{
+    std::string text = question.text + "\n";
+    for (const std::string& option : question.options)
+        text += option + "\n";
+    text += std::to_string(question.right) + "\n";
+    return platform::Sha256Hex(text);
+}
+
 Question QuestionOfBlock(std::string_view questionLine, const std::array<std::string, kOptionsPerQuestion>& optionLines)
 {
     Question question;

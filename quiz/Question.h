@@ -20,6 +20,12 @@ struct Question {
     int right = 0;
 };
 
+// The digest of a question as the student saw it: the SHA-256, as 64 lowercase hexadecimal
+// digits, of its text, its three options and the number of its right option, each on a line of
+// its own ended by LF. A record keeps it for each question shown, so that a question edited
+// later is told from one that stayed the same.
+std::string QuestionDigest(const Question& question);
+
 // The rule of a block, once: the first character of each of its four lines is a marker and is
 // dropped; an option whose marker is "+" is the right one, the last such one when several are,
 // and none when none is. An empty line has no marker and gives an empty text. The lines are

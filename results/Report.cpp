@@ -4,10 +4,12 @@
 #include "platform/Collation.h"
 #include "platform/LocalTime.h"
 #include "platform/Plural.h"
+#include "results/Text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace results {
 
@@ -23,8 +25,12 @@ std::size_t Width(const std::string& text)
 }
 
 // Lays rows out in columns padded to the widest cell, counted in characters.
-std::string Columns(const std::vector<std::vector<std::string>>& rows)
+// Every cell is shown with its control characters made visible.
+std::string Columns(std::vector<std::vector<std::string>> rows)
 {
+    for (auto& row : rows)
+        for (std::string& cell : row)
+            cell = VisibleText(cell);
     std::vector<std::size_t> widths;
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -67,6 +73,12 @@ std::string Signed(double value)
     return result == "-0,00" ? "+0,00" : result;
 }
 
+// For a record graded by a rule this tool does not know: which rule its grade follows.
+std::string RuleText(const JournalEntry& entry)
+{
+    return entry.ruleKnown ? std::string() : " по правилам " + std::to_string(entry.record.gradingRule);
+}
+
 bool Flagged(const JournalEntry& entry)
 {
     return !entry.findings.empty();
@@ -87,13 +99,31 @@ std::vector<const JournalEntry*> SortedRecords(const Journal& journal)
     for (const JournalEntry& entry : journal.entries)
         if (entry.isRecord)
             records.push_back(&entry);
-    std::stable_sort(records.begin(), records.end(), [&collator](const JournalEntry* a, const JournalEntry* b) {
-        if (const int order = collator.Compare(a->record.className, b->record.className))
-            return order < 0;
-        if (const int order = collator.Compare(a->record.name, b->record.name))
-            return order < 0;
-        return Moment(a->record.start) < Moment(b->record.start);
+    struct Keyed {
+        const JournalEntry* entry;
+        std::string className;
+        std::string name;
+        long long start;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(records.size());
+    for (const JournalEntry* entry : records)
+        keyed.push_back({ entry, ClassKey(entry->record.className), NameKey(entry->record.name), Moment(entry->record.start) });
+    std::stable_sort(keyed.begin(), keyed.end(), [&collator](const Keyed& a, const Keyed& b) {
+        if (a.className != b.className)
+            if (const int order = collator.Compare(a.className, b.className))
+                return order < 0;
+        if (a.className != b.className)
+            return a.className < b.className;
+        if (a.name != b.name)
+            if (const int order = collator.Compare(a.name, b.name))
+                return order < 0;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.start < b.start;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        records[i] = keyed[i].entry;
     return records;
 }
 
@@ -110,6 +140,36 @@ std::string RussianDateTime(const std::string& iso, bool withSeconds)
     return text;
 }
 
+std::vector<Student> Students(const std::vector<const JournalEntry*>& records)
+{
+    std::vector<Student> students;
+    std::size_t i = 0;
+    while (i < records.size()) {
+        std::size_t j = i;
+        Student student;
+        const std::string classKey = ClassKey(records[i]->record.className);
+        const std::string nameKey = NameKey(records[i]->record.name);
+        while (j < records.size() && ClassKey(records[j]->record.className) == classKey
+            && NameKey(records[j]->record.name) == nameKey) {
+            const JournalEntry* entry = records[j];
+            student.flagged = student.flagged || Flagged(*entry);
+            if (entry->record.finished) {
+                if (!student.last || Moment(entry->record.end) >= Moment(student.last->record.end))
+                    student.last = entry;
+                if (!student.best || entry->grade > student.best->grade)
+                    student.best = entry;
+            }
+            student.tests.push_back(entry);
+            ++j;
+        }
+        student.className = ClassOf(student.tests);
+        student.name = NameOf(student.tests);
+        students.push_back(std::move(student));
+        i = j;
+    }
+    return students;
+}
+
 std::string StudentTable(const Journal& journal)
 {
     const std::vector<const JournalEntry*> records = SortedRecords(journal);
@@ -117,32 +177,102 @@ std::string StudentTable(const Journal& journal)
         return "В папке нет ни одной записи о тесте.\n";
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Класс", "Фамилия и имя", "Тестов", "Последняя оценка", "Лучшая оценка", "" });
-    std::size_t i = 0;
-    while (i < records.size()) {
-        std::size_t j = i;
-        const JournalEntry* last = nullptr;
-        const JournalEntry* best = nullptr;
-        bool flagged = false;
-        while (j < records.size() && records[j]->record.className == records[i]->record.className
-            && records[j]->record.name == records[i]->record.name) {
-            const JournalEntry* entry = records[j];
-            flagged = flagged || Flagged(*entry);
-            if (entry->record.finished) {
-                if (!last || Moment(entry->record.end) >= Moment(last->record.end))
-                    last = entry;
-                if (!best || entry->grade > best->grade)
-                    best = entry;
-            }
-            ++j;
+    auto graded = [](const JournalEntry* entry) {
+        return entry ? GradeText(entry->grade) + RuleText(*entry) + " (" + RussianDateTime(entry->record.end, false) + ")"
+                     : "—";
+    };
+    for (const Student& student : Students(records))
+        rows.push_back({ student.className, student.name, std::to_string(student.tests.size()), graded(student.last),
+            graded(student.best), student.flagged ? "есть замечания" : "" });
+    return Columns(rows) + MergedSpellings(records);
+}
+
+std::string ClassOf(const std::vector<const JournalEntry*>& group)
+{
+    const std::string shown = ClassShown(group.front()->record.className);
+    return shown.empty() ? "—" : shown;
+}
+
+std::string NameOf(const std::vector<const JournalEntry*>& group)
+{
+    // The spelling most of the records have, the first of them in the table's order for a tie,
+    // with its spaces trimmed and collapsed.
+    std::map<std::string, int> counts;
+    for (const JournalEntry* entry : group)
+        ++counts[entry->record.name];
+    const std::string* chosen = nullptr;
+    int most = 0;
+    for (const JournalEntry* entry : group) {
+        const int count = counts[entry->record.name];
+        if (count > most) {
+            most = count;
+            chosen = &entry->record.name;
         }
-        auto graded = [](const JournalEntry* entry) {
-            return entry ? GradeText(entry->grade) + " (" + RussianDateTime(entry->record.end, false) + ")" : "—";
-        };
-        rows.push_back({ records[i]->record.className.empty() ? "—" : records[i]->record.className,
-            records[i]->record.name, std::to_string(j - i), graded(last), graded(best), flagged ? "есть замечания" : "" });
-        i = j;
     }
-    return Columns(rows);
+    std::string name;
+    bool space = false;
+    for (const char c : *chosen) {
+        if (c == ' ') {
+            space = !name.empty();
+            continue;
+        }
+        if (space)
+            name += ' ';
+        space = false;
+        name += c;
+    }
+    return name;
+}
+
+std::string MergedSpellings(const std::vector<const JournalEntry*>& records)
+{
+    auto spelling = [](const std::string& text, bool isClass) {
+        std::string shown = "«" + VisibleText(text) + "»";
+        const std::string latin = LatinLookAlikes(text, isClass);
+        if (!latin.empty())
+            shown += " (латинск" + std::string(latin.size() == 1 ? "ая " : "ие ") + latin + ")";
+        return shown;
+    };
+    std::string text;
+    // Classes: every spelling of one class, in the order of the table.
+    std::map<std::string, std::vector<std::string>> classes;
+    std::vector<std::string> classOrder;
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> names;
+    std::vector<std::pair<std::string, std::string>> nameOrder;
+    for (const JournalEntry* entry : records) {
+        const std::string classKey = ClassKey(entry->record.className);
+        auto& spellings = classes[classKey];
+        if (spellings.empty())
+            classOrder.push_back(classKey);
+        if (std::find(spellings.begin(), spellings.end(), entry->record.className) == spellings.end())
+            spellings.push_back(entry->record.className);
+        const auto nameKey = std::make_pair(classKey, NameKey(entry->record.name));
+        auto& nameSpellings = names[nameKey];
+        if (nameSpellings.empty())
+            nameOrder.push_back(nameKey);
+        if (std::find(nameSpellings.begin(), nameSpellings.end(), entry->record.name) == nameSpellings.end())
+            nameSpellings.push_back(entry->record.name);
+    }
+    for (const std::string& key : classOrder) {
+        const auto& spellings = classes[key];
+        if (spellings.size() < 2)
+            continue;
+        std::string line;
+        for (const std::string& one : spellings)
+            line += (line.empty() ? "" : ", ") + spelling(one, true);
+        const std::string shown = ClassShown(spellings.front());
+        text += "Класс " + (shown.empty() ? std::string("без названия") : shown) + " — одна группа из написаний " + line + ".\n";
+    }
+    for (const auto& key : nameOrder) {
+        const auto& spellings = names[key];
+        if (spellings.size() < 2)
+            continue;
+        std::string line;
+        for (const std::string& one : spellings)
+            line += (line.empty() ? "" : ", ") + spelling(one, false);
+        text += "Один ученик под написаниями " + line + ".\n";
+    }
+    return text.empty() ? text : "\n" + text;
 }
 
 std::string TestTable(const Journal& journal)
@@ -156,7 +286,7 @@ std::string TestTable(const Journal& journal)
         const quiz::JournalRecord& r = entry->record;
         rows.push_back({ r.className.empty() ? "—" : r.className, r.name, RussianDateTime(r.start, false),
             RussianDateTime(r.end, false), r.finished ? "да" : "нет", std::to_string(entry->score),
-            GradeText(entry->grade), r.computer, entry->fileName + (Flagged(*entry) ? " (!)" : "") });
+            GradeText(entry->grade) + RuleText(*entry), r.computer, entry->fileName + (Flagged(*entry) ? " (!)" : "") });
     }
     return Columns(rows);
 }
@@ -166,23 +296,39 @@ std::string AnalysisText(const Analysis& analysis)
     if (analysis.tests == 0)
         return "Анализа вопросов нет: нет ни одного законченного теста по этому файлу вопросов.\n";
     std::string text = "Анализ вопросов по " + platform::RussianCount(analysis.tests, "законченному тесту",
-        "законченным тестам", "законченным тестам") + " с этим файлом вопросов";
-    if (analysis.third > 0)
-        text += "; лучшая и худшая трети — по " + platform::RussianCount(analysis.third, "тесту", "теста", "тестов");
-    text += ":\n";
+        "законченным тестам", "законченным тестам") + " с этим файлом вопросов:\n";
+    // Where a question changed since some tests, its row stands on fewer of them: a column says
+    // on how many each row stands.
+    bool uneven = false;
+    for (const QuestionFigures& q : analysis.questions)
+        uneven = uneven || q.tests != analysis.tests;
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Вопрос", "Верный", "Верно", "Вар. 1", "Вар. 2", "Вар. 3", "Без ответа", "Различение" });
+    if (uneven)
+        rows.back().push_back("Тестов");
     std::vector<std::string> remarks;
+    std::vector<std::string> changes;
     for (const QuestionFigures& q : analysis.questions) {
         rows.push_back({ std::to_string(q.number), q.right == 0 ? "—" : std::to_string(q.right), Percent(q.shareRight),
             std::to_string(q.chosen[1]), std::to_string(q.chosen[2]), std::to_string(q.chosen[3]),
             std::to_string(q.chosen[0]), q.hasDiscrimination ? Signed(q.discrimination) : "—" });
+        if (uneven)
+            rows.back().push_back(std::to_string(q.tests));
         for (const std::string& remark : q.remarks)
-            remarks.push_back("Вопрос " + std::to_string(q.number) + ": " + remark + ".");
+            remarks.push_back(VisibleText("Вопрос " + std::to_string(q.number) + ": " + remark + "."));
+        if (q.changedIn > 0)
+            changes.push_back("Вопрос " + std::to_string(q.number) + " изменён после "
+                + platform::RussianCount(q.changedIn, "законченного теста", "законченных тестов", "законченных тестов")
+                + ": в его строке они не считаются.");
     }
     text += Columns(rows);
-    if (analysis.third == 0)
-        text += "Различение не считается: нужно хотя бы три законченных теста.\n";
+    for (const std::string& change : changes)
+        text += change + "\n";
+    text += "Различение — связь ответа на вопрос с баллами за остальные 14 вопросов (от −1 до +1): чем оно выше, "
+            "тем лучше вопрос отделяет знающих от незнающих.\n";
+    if (analysis.tests < kTestsForVerdict)
+        text += "Выводы о вопросах делаются, когда законченных тестов не меньше " + std::to_string(kTestsForVerdict)
+            + ", а их " + std::to_string(analysis.tests) + ": пока показаны только цифры.\n";
     for (const std::string& remark : remarks)
         text += remark + "\n";
     return text;
@@ -190,18 +336,50 @@ std::string AnalysisText(const Analysis& analysis)
 
 std::string FindingsText(const Journal& journal)
 {
-    std::string text;
-    int files = 0;
+    // The same finding of many files is said once, with their number and the first names; a
+    // finding of a few files is said for each.
+    struct Group {
+        std::string text;
+        long long files = 0;
+        std::vector<std::string> names;
+    };
+    std::vector<Group> groups;
+    std::map<std::string, std::size_t> byText;
+    long long files = 0;
     for (const JournalEntry& entry : journal.entries) {
         if (!Flagged(entry))
             continue;
         ++files;
-        for (const Finding& finding : entry.findings)
-            text += entry.fileName + ": " + finding.text + ".\n";
+        for (const Finding& finding : entry.findings) {
+            auto [at, added] = byText.try_emplace(finding.text, groups.size());
+            if (added)
+                groups.push_back({ finding.text, 0, {} });
+            Group& group = groups[at->second];
+            ++group.files;
+            if (group.names.size() < kGroupNames)
+                group.names.push_back(entry.fileName);
+        }
     }
+    for (const FileGroup& other : journal.others) {
+        files += other.files;
+        groups.push_back({ other.text, other.files, other.firstNames });
+    }
+    const std::string note = journal.ownersNote.empty() ? std::string() : VisibleText(journal.ownersNote) + "\n";
     if (files == 0)
-        return "Замечаний нет: все записи целы и сходятся с файлом вопросов.\n";
-    return "Замечания (" + platform::RussianCount(files, "файл", "файла", "файлов") + "):\n" + text;
+        return "Замечаний нет: все записи целы и сходятся с файлом вопросов.\n" + note;
+    std::string text;
+    for (const Group& group : groups) {
+        if (group.files <= static_cast<long long>(kGroupNames)) {
+            for (const std::string& name : group.names)
+                text += VisibleText(name) + ": " + VisibleText(group.text) + ".\n";
+            continue;
+        }
+        std::string first;
+        for (const std::string& name : group.names)
+            first += (first.empty() ? "" : ", ") + VisibleText(name);
+        text += Thousands(group.files) + " " + platform::RussianPlural(group.files, "файл", "файла", "файлов") + ": " + VisibleText(group.text) + "; первые " + std::to_string(kGroupNames) + ": " + first + ".\n";
+    }
+    return "Замечания (" + Thousands(files) + " " + platform::RussianPlural(files, "файл", "файла", "файлов") + "):\n" + text + note;
 }
 
 }

@@ -10,6 +10,7 @@
 #include "platform/ToolMain.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
+#include "results/Html.h"
 #include "results/Journal.h"
 #include "results/Report.h"
 #include "quiz/Test.h"
@@ -28,18 +29,22 @@ constexpr int kAllSound = platform::kToolSound;
 constexpr int kFlagged = platform::kToolFound;
 
 const char* const kHelp =
-    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [ПАПКА]\n"
+    "Использование: pascal-loops-results [--questions ФАЙЛ] [--all] [--csv ФАЙЛ] [--grid ФАЙЛ]\n"
+    "                            [--html ФАЙЛ] [--open] [--force] [ПАПКА]\n"
     "\n"
     "Читает журнал класса: записи о тестах, которые программа pascal-loops кладёт в папку\n"
     "«Результаты». Без ПАПКИ читается папка «Результаты» в текущей папке, а ответы\n"
     "пересчитываются по файлу вопросов Zyx_vopr.txt в текущей папке.\n"
     "\n"
-    "Выводит таблицу учеников (по классам, затем по фамилиям): сколько тестов сдано, последнюю\n"
-    "и лучшую оценку и когда они получены; затем анализ 15 вопросов по законченным тестам:\n"
-    "долю верных ответов, сколько раз выбран каждый вариант, индекс различения (доля верных в\n"
-    "лучшей трети минус доля в худшей) и что, вероятно, не так с вопросом; затем замечания:\n"
-    "записи по другому файлу вопросов, исправленные вручную баллы или оценки, файлы, которые\n"
-    "не записи или оборваны, и временные файлы прерванной записи.\n"
+    "Выводит таблицу учеников (по классам, затем по фамилиям; разные написания одного класса\n"
+    "или имени - одна строка): сколько тестов сдано, последнюю и лучшую оценку и когда они\n"
+    "получены; затем анализ 15 вопросов по законченным тестам: долю верных ответов, сколько\n"
+    "раз выбран каждый вариант, различение (связь ответа на вопрос с баллами за остальные\n"
+    "вопросы) и, начиная с 10 законченных тестов, что проверить в вопросе; затем замечания:\n"
+    "записи по другому файлу вопросов, исправленные вручную баллы или оценки, невозможные\n"
+    "времена, записи, созданные не той учётной записью, что в них написана, ученики из\n"
+    "нескольких учётных записей, копии записей, файлы, которые не записи или оборваны, и\n"
+    "временные файлы прерванной записи.\n"
     "\n"
     "Параметры:\n"
     "  --questions ФАЙЛ  файл вопросов, по которому пересчитываются ответы (по умолчанию\n"
@@ -47,6 +52,13 @@ const char* const kHelp =
     "  --all             перечислить каждый тест, а не только учеников\n"
     "  --csv ФАЙЛ        записать все тесты в ФАЙЛ для LibreOffice Calc и Excel (UTF-8,\n"
     "                    поля через «;»)\n"
+    "  --grid ФАЙЛ       записать в ФАЙЛ таблицу ответов: строка на тест, столбец на вопрос\n"
+    "  --html ФАЙЛ       записать в ФАЙЛ отчёт для чтения и печати: лист класса, ответы\n"
+    "                    каждого теста, вопросы с выбором вариантов и выводами, замечания\n"
+    "  --open            открыть отчёт в браузере; без --html он пишется рядом с папкой,\n"
+    "                    в файл «ПАПКА - отчёт.html»\n"
+    "  --force           заменить уже существующий файл, который пишут --csv, --grid или\n"
+    "                    --html (без этого параметра он не трогается)\n"
     "  --help            показать эту справку и выйти\n"
     "  --version         показать версию и выйти\n"
     "\n"
@@ -70,10 +82,16 @@ int CannotRead(const std::string& name, const std::string& reason)
 
 struct Options {
     bool all = false;
+    bool force = false;
+    bool open = false;
     std::string questions = kDefaultQuestions;
     bool haveQuestions = false;
     std::string csv;
     bool haveCsv = false;
+    std::string grid;
+    bool haveGrid = false;
+    std::string html;
+    bool haveHtml = false;
     std::string folder = kDefaultFolder;
     bool haveFolder = false;
 };
@@ -87,8 +105,20 @@ std::string TakeArgument(platform::CommandLine& line, Options& options)
     }
     if (line.IsOption("--questions"))
         return line.TakeValue("--questions", options.haveQuestions, options.questions, "файл");
+    if (line.IsFlag("--force")) {
+        options.force = true;
+        return {};
+    }
+    if (line.IsFlag("--open")) {
+        options.open = true;
+        return {};
+    }
     if (line.IsOption("--csv"))
         return line.TakeValue("--csv", options.haveCsv, options.csv, "файл");
+    if (line.IsOption("--grid"))
+        return line.TakeValue("--grid", options.haveGrid, options.grid, "файл");
+    if (line.IsOption("--html"))
+        return line.TakeValue("--html", options.haveHtml, options.html, "файл");
     if (line.IsOtherOption())
         return line.UnknownOption();
     return line.TakeOperand(options.haveFolder, options.folder, "можно прочитать только одну папку за раз",
@@ -100,6 +130,8 @@ std::string TakeArgument(platform::CommandLine& line, Options& options)
 std::string QuestionFileFailure(int code)
 {
     switch (code) {
+    case results::kQuestionFileTooLarge:
+        return "файл больше 4 МБ, а таких файлов вопросов не бывает";
     case platform::kFileNotFound:
         return "файла нет";
     case platform::kPathNotFound:
@@ -122,6 +154,36 @@ std::string SystemFailure(int error)
     return error == ENOTDIR ? "это не папка" : platform::ErrorReason(error);
 }
 
+// Writes an output as the checker writes its copies: into a new file beside it that then takes its
+// name, never through a symbolic link, never into a FIFO or a device, and over an existing file
+// only when asked (--force). Returns the reason it was not written, or nothing.
+std::string WriteOutput(const std::string& output, const std::string& text, bool force)
+{
+    const std::size_t slash = output.find_last_of(platform::kFolderSeparators);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return "это не имя файла";
+    const platform::SafeWriteOutcome outcome = platform::WriteFileSafely(folder, name, text, "", force);
+    switch (outcome.status) {
+    case platform::SafeWriteStatus::Written: return {};
+    case platform::SafeWriteStatus::OutputIsInput: return "это файл, который читается";
+    case platform::SafeWriteStatus::OutputIsLink: return "это символическая ссылка: через ссылку файл не пишется";
+    case platform::SafeWriteStatus::OutputExists: return "файл уже есть: чтобы заменить его, добавьте --force";
+    case platform::SafeWriteStatus::OutputNotAFile: return "это не обычный файл: туда не пишется";
+    case platform::SafeWriteStatus::Failed: break;
+    }
+    return SystemFailure(outcome.error);
+}
+
+// The report's own name beside the folder: "Результаты" gives "Результаты - отчёт.html".
+std::string ReportBeside(std::string folder)
+{
+    while (folder.size() > 1 && std::string(platform::kFolderSeparators).find(folder.back()) != std::string::npos)
+        folder.pop_back();
+    return folder + " - отчёт.html";
+}
+
 int Run(const Options& options)
 {
     results::QuestionKey key;
@@ -131,20 +193,34 @@ int Run(const Options& options)
     if (journal.error)
         return CannotRead(options.folder, "папка не прочитана: " + SystemFailure(journal.error));
 
+    const results::Analysis analysis = results::AnalyseQuestions(journal, key);
     if (options.haveCsv) {
-        if (const int error = platform::WriteWholeFile(options.csv, results::CsvText(journal)))
-            return CannotRead(options.csv, "CSV не записан: " + SystemFailure(error));
+        if (const std::string wrong = WriteOutput(options.csv, results::CsvText(journal), options.force); !wrong.empty())
+            return CannotRead(options.csv, "CSV не записан: " + wrong);
+    }
+    if (options.haveGrid) {
+        if (const std::string wrong = WriteOutput(options.grid, results::GridCsvText(journal, key), options.force);
+            !wrong.empty())
+            return CannotRead(options.grid, "таблица ответов не записана: " + wrong);
+    }
+    if (options.haveHtml || options.open) {
+        // Without --html the report goes beside the folder, under a name of the tool's own, which
+        // each run replaces.
+        const std::string html = options.haveHtml ? options.html : ReportBeside(options.folder);
+        if (const std::string wrong = WriteOutput(html, results::HtmlReport(journal, analysis), options.force || !options.haveHtml);
+            !wrong.empty())
+            return CannotRead(html, "отчёт не записан: " + wrong);
+        if (options.open)
+            if (const std::string wrong = platform::OpenWithDesktop(html); !wrong.empty())
+                Print(stderr, std::string(kProgram) + ": " + html + ": отчёт записан, но не открыт: " + wrong + "\n");
     }
     Print(stdout, options.all ? results::TestTable(journal) : results::StudentTable(journal));
     Print(stdout, "\n");
-    Print(stdout, results::AnalysisText(results::AnalyseQuestions(journal, key)));
+    Print(stdout, results::AnalysisText(analysis));
     Print(stdout, "\n");
     Print(stdout, results::FindingsText(journal));
 
-    for (const results::JournalEntry& entry : journal.entries)
-        if (!entry.findings.empty())
-            return kFlagged;
-    return kAllSound;
+    return results::AnyFinding(journal) ? kFlagged : kAllSound;
 }
 
 }
@@ -154,6 +230,9 @@ int main(int argc, char** argv)
     // Without a folder, the tool reads «Результаты» in the folder it runs in: double-clicked in a
     // class folder on Windows, that folder's journal.
     Options options;
+    // Double-clicked on Windows (a console window of its own and nothing on its command line), it
+    // also writes the report beside the folder and opens it, which is what a teacher came for.
+    options.open = argc <= 1 && platform::OwnsConsole();
     return platform::RunTool(kTool, argc, argv,
         {
             [&](platform::CommandLine& line) { return TakeArgument(line, options); },

@@ -38,8 +38,9 @@ packages=(
   # The X and Wayland client libraries' headers and Qt's native interface to its window systems,
   # through which a window without a caption gets an empty title.
   libxcb1-dev libwayland-dev qt6-base-private-dev
-  # The class journal's CSV, read back by the real spreadsheet, headless.
-  libreoffice-calc-nogui
+  # The class journal's CSV, read back by the real spreadsheet, headless; its printable report
+  # printed to PDF by a real browser, headless, and the PDF read back.
+  libreoffice-calc-nogui chromium poppler-utils
   # The program's file opens watched while it runs without the journal, and a read-only mount
   # made in a namespace of its own for the journal's folder.
   strace util-linux mount

@@ -136,4 +136,12 @@ void WaitForKeyInOwnConsole()
         CloseHandle(output);
 }
 
+std::string OpenWithDesktop(const std::string& path)
+{
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        return "Windows не открыл его (код " + std::to_string(static_cast<long long>(result)) + ")";
+    return {};
+}
+
 }

@@ -3,8 +3,8 @@
 // records or are cut off, each with its line; the digest and the Russian order it is read with.
 
 #include "platform/Collation.h"
-#include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
+#include "quiz/JournalRecord.h"
 #include "tests/journal/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,104 @@ TEST(Record, ARecordReadsBackAsItWasWritten)
     EXPECT_EQ(FormatRecord(back), text);
 }
 
+namespace {
+
+// A record of format 2 as the program writes it for a test broken off at question 4.
+JournalRecord FormatTwo()
+{
+    JournalRecord record = SoundRecord(Sha256Hex("вопросы"), Right());
+    record.format = 2;
+    record.gradingRule = 1;
+    record.finished = false;
+    record.grade = 0;
+    for (int i = 0; i < QuestionsPerTest; ++i) {
+        record.answers[i].shown = i < 4;
+        if (i < 4)
+            record.answers[i].digest = Sha256Hex("вопрос " + std::to_string(i));
+        else
+            record.answers[i] = { 0, 0, false, "" };
+    }
+    record.answers[3].chosen = 0;
+    record.score = 3;
+    return record;
+}
+
+}
+
+TEST(Record, FormatTwoKeepsTheRuleVersionTheDigestsAndTheQuestionsNotShown)
+{
+    const JournalRecord record = FormatTwo();
+    const std::string text = FormatRecord(record);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "pascal-loops: запись журнала, формат 2");
+    EXPECT_NE(text.find("\nВерсия программы: 1.0\nПравила оценки: 1\nФамилия и имя: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nВопрос 1: верный 1, выбран 1, SHA-256 вопроса " + Sha256Hex("вопрос 0") + "\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nВопрос 4: верный 1, выбран 0, SHA-256 вопроса "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nВопрос 5: не показан\nВопрос 6: не показан\n"), std::string::npos) << text;
+    const RecordReading reading = ReadRecord(text);
+    ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
+    EXPECT_EQ(reading.record.format, 2);
+    EXPECT_EQ(reading.record.gradingRule, 1);
+    for (int i = 0; i < QuestionsPerTest; ++i) {
+        EXPECT_EQ(reading.record.answers[i].shown, i < 4) << i;
+        EXPECT_EQ(reading.record.answers[i].digest, record.answers[i].digest) << i;
+    }
+    EXPECT_EQ(FormatRecord(reading.record), text);
+
+    // A record of format 1 stays one.
+    const std::string old = SoundText();
+    const RecordReading first = ReadRecord(old);
+    ASSERT_EQ(first.problem, RecordProblem::None);
+    EXPECT_EQ(first.record.format, 1);
+    EXPECT_EQ(FormatRecord(first.record), old);
+
+    // The lines of format 2 that are not what it writes.
+    auto with = [&text](const std::string& from, const std::string& to) {
+        std::string changed = text;
+        changed.replace(changed.find(from), from.size(), to);
+        return changed;
+    };
+    const std::pair<std::string, std::string> wrong[] = {
+        { with("Правила оценки: 1", "Правила оценки: 0"), "строка 3: версия правил оценки" },
+        { with("Правила оценки: 1\n", ""), "строка 3: ожидалась строка «Правила оценки: …»" },
+        { with("Вопрос 5: не показан", "Вопрос 5: верный 0, выбран 0"), "строка 17: ответ не вида" },
+        { with(", SHA-256 вопроса " + Sha256Hex("вопрос 0"), ", SHA-256 вопроса abc"), "строка 13: ответ не вида" },
+        { with("Вопрос 5: не показан", "Вопрос 5: не показан, SHA-256 вопроса " + std::string(64, 'a')),
+            "строка 17: ответ не вида" },
+    };
+    for (const auto& [changed, reason] : wrong) {
+        const RecordReading refused = ReadRecord(changed);
+        EXPECT_EQ(refused.problem, RecordProblem::NotARecord) << reason;
+        EXPECT_EQ(refused.reason.find(reason), 0u) << refused.reason;
+    }
+}
+
+TEST(Record, ARecordWhoseLinesAllEndWithCrLfReadsAsItsLfForm)
+{
+    // The name's line, which is the third of format 1 and the fourth of format 2, loses its CR.
+    const std::pair<std::string, int> cases[] = { { SoundText(), 3 }, { FormatRecord(FormatTwo()), 4 } };
+    for (const auto& [text, nameLine] : cases) {
+        std::string crlf;
+        for (const char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const RecordReading lf = ReadRecord(text);
+        const RecordReading reading = ReadRecord(crlf);
+        ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
+        EXPECT_TRUE(reading.record.crlf);
+        EXPECT_EQ(reading.record.name, lf.record.name);
+        EXPECT_EQ(reading.record.score, lf.record.score);
+        EXPECT_EQ(FormatRecord(reading.record), crlf);
+        // One line with LF alone among CR LF ones is not what any copy makes of a record.
+        std::string mixed = crlf;
+        mixed.erase(mixed.find("\r\nКласс"), 1);
+        const RecordReading refused = ReadRecord(mixed);
+        EXPECT_EQ(refused.problem, RecordProblem::NotARecord);
+        EXPECT_EQ(refused.reason, "строка " + std::to_string(nameLine) + ": строка кончается одним LF, а первая — CR LF");
+        // Cut off after a CR.
+        EXPECT_EQ(ReadRecord(crlf.substr(0, crlf.size() - 1)).problem, RecordProblem::CutOff);
+    }
+}
+
 TEST(Record, TheTextHasOneFieldALineUnderItsFormatLine)
 {
     const std::string text = SoundText();
@@ -106,8 +204,8 @@ TEST(Record, TheReaderSaysWhyAFileIsNotARecordOrIsCutOff)
     const Case cases[] = {
         { "empty", "", RecordProblem::CutOff, 1, "файл пуст" },
         { "a question file", "?Вопрос\n+да\n-нет\n-может быть\n", RecordProblem::NotARecord, 1, "не называет формат" },
-        { "another format", WithLine(1, "pascal-loops: запись журнала, формат 2"), RecordProblem::NotARecord, 1,
-            "формат «2»" },
+        { "another format", WithLine(1, "pascal-loops: запись журнала, формат 3"), RecordProblem::NotARecord, 1,
+            "формат «3»" },
         { "cut in the first line", sound.substr(0, 10), RecordProblem::CutOff, 1, "посреди строки" },
         { "cut after a line", sound.substr(0, sound.find("Класс")), RecordProblem::CutOff, 4, "перед этой строкой" },
         { "cut inside a value", sound.substr(0, sound.find("Иванов") + 4), RecordProblem::CutOff, 3, "посреди строки" },
@@ -137,6 +235,10 @@ TEST(Record, TheReaderSaysWhyAFileIsNotARecordOrIsCutOff)
         { "a grade of 1", WithLine(28, "Оценка: 1"), RecordProblem::NotARecord, 28, "0, 2, 3, 4 или 5" },
         { "no closing line", WithLine(29, "Конец"), RecordProblem::NotARecord, 29, "Конец записи." },
         { "a CR line end", WithLine(2, "Версия программы: 1.0\r"), RecordProblem::NotARecord, 2, "управляющий" },
+        // C1 controls, which the writer never writes: U+0098 (the fuzzer's find), U+0080, U+009F.
+        { "a C1 control U+0098", WithLine(3, "Фамилия и имя: н\xC2\x98"), RecordProblem::NotARecord, 3, "управляющий" },
+        { "a C1 control U+0080", WithLine(5, "Учётная запись: a\xC2\x80"), RecordProblem::NotARecord, 5, "управляющий" },
+        { "a C1 control U+009F", WithLine(6, "Компьютер: \xC2\x9Fpc"), RecordProblem::NotARecord, 6, "управляющий" },
         { "Windows-1251 bytes", WithLine(3, "Фамилия и имя: \xC8\xE2\xE0\xED"), RecordProblem::NotARecord, 3, "UTF-8" },
         { "too large", sound + std::string(kRecordMaximumSize, 'x'), RecordProblem::NotARecord, 1, "больше" },
     };

@@ -155,9 +155,13 @@ def read_record(path):
     answers = {}
     with open(path, encoding="utf-8") as f:
         for line in f.read().splitlines():
-            m = re.fullmatch(r"Вопрос (\d+): верный (\d), выбран (\d)", line)
+            # A question shown, with its digest in a record of format 2, or one never shown.
+            m = re.fullmatch(r"Вопрос (\d+): верный (\d), выбран (\d)(, SHA-256 вопроса [0-9a-f]{64})?", line)
+            hidden = re.fullmatch(r"Вопрос (\d+): не показан", line)
             if m:
                 answers[int(m.group(1))] = (int(m.group(2)), int(m.group(3)))
+            elif hidden:
+                answers[int(hidden.group(1))] = (0, 0)
             elif ": " in line:
                 name, value = line.split(": ", 1)
                 fields[name] = value

@@ -51,9 +51,12 @@ def main():
                 continue
             repeat = int(cell.get(f"{{{TABLE}}}number-columns-repeated", "1"))
             value_type = cell.get(f"{{{OFFICE}}}value-type", "")
+            # Equal cells side by side are stored once with their count; each is printed. A count
+            # of a thousand or more is the empty rest of the row.
             if value_type:
-                print("\t".join([str(row_number), str(column + 1), value_type,
-                                 escape(cell.get(f"{{{TABLE}}}formula", "")), escape(cell_text(cell))]))
+                for offset in range(repeat if repeat < 1000 else 1):
+                    print("\t".join([str(row_number), str(column + offset + 1), value_type,
+                                     escape(cell.get(f"{{{TABLE}}}formula", "")), escape(cell_text(cell))]))
             column += repeat if repeat < 1000 else 1
     return 0
 
