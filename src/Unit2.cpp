@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "src/Unit2.h"
 
+#include "platform/Application.h"
 #include "platform/Encoding.h"
 #include "platform/LocalTime.h"
 #include "platform/Sha256.h"
@@ -81,6 +82,7 @@ TForm2::TForm2()
     Bind("Button1", Button1);
     Bind("Button2", Button2);
     Journal = std::make_unique<TJournal>();
+    OnCloseQuery = [this] { return MayBreakOffTest(); };
     m_askTimer.SetInterval(0);
     m_askTimer.OnTimer = [this] {
         m_askTimer.SetEnabled(false);
@@ -223,6 +225,18 @@ void TForm2::FormHide()
         WriteRecord(false);
     CloseFile(QuestionFile);
     CheckIOResult();
+}
+
+bool TForm2::MayBreakOffTest()
+{
+    // The same test as FormHide's: only a test that would go into the journal as broken off asks.
+    const JournalTest& test = m_journalTest;
+    if (!test.recording || !test.nameGiven || test.written || test.answered == 0)
+        return true;
+    return Application->AskQuestion("Тест не закончен: отвечено на " + std::to_string(test.answered) + " из "
+            + std::to_string(QuestionsPerTest)
+            + " вопросов. Прервать тест? Он будет записан как прерванный.",
+        "Прервать", "Продолжить");
 }
 
 void TForm2::Button1Click()

@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -337,7 +339,10 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
         }
         m_right[5] = RightAnswer;
     });
+    // The window is closed after the steps; the student confirms that the test is broken off.
+    BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
     Form1->Button3Click();
+    EXPECT_TRUE(confirm.Answered());
     const RecordReading reading = ReadRecord(OnlyRecord());
     ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
     EXPECT_FALSE(reading.record.finished);
@@ -396,7 +401,9 @@ TEST_F(CourseJournal, ABrokenOffTestWhoseRecordFailsIsSaidWithoutPromisingAScore
         for (int n = 1; n <= 5; ++n)
             Answer(1);
         ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
+        BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
         Form2->Close();
+        EXPECT_TRUE(confirm.Answered());
     });
     Form1->Button3Click();
     EXPECT_TRUE(WaitFor([&] { return !errors.empty(); }));
@@ -434,8 +441,131 @@ TEST_F(CourseJournal, AJournalEntryThatIsNotAFolderIsSaidAtStartUpInAWarningBox)
     EXPECT_NE(text.find("Позовите учителя"), std::string::npos) << text;
 }
 
+TEST_F(CourseJournal, BackEnterOnAnOptionAndTheCloseBoxAskBeforeATestIsBrokenOffAndContinuingKeepsItGoing)
+{
+    NameAnswerer answer([] { TypeName("Смирнов Антон", "8В"); });
+    const std::string question
+        = "Тест не закончен: отвечено на 3 из 15 вопросов. Прервать тест? Он будет записан как прерванный.";
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+        // How the student answers the question: by Escape, by Enter (on the default button), or
+        // by a click on a button.
+        std::function<void(QMessageBox*)> reply;
+    };
+    auto press = [](int key) { return [key](QMessageBox* shown) { PressKey(shown, key); }; };
+    auto click = [](const char* button) {
+        return [button](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>(button)); };
+    };
+    auto back = [] { ClickOn(QtWidget(Form2->Button1)); };
+    auto enterOnAnOption = [this] {
+        QtWidget(Option(2))->setFocus();
+        PressKey(QtWidget(Form2), Qt::Key_Return);
+    };
+    auto closeBox = [] { QtWidget(Form2)->close(); };
+    const Way ways[] = {
+        { "«Назад», then Escape", back, press(Qt::Key_Escape) },
+        { "Enter on an option, then Enter", enterOnAnOption, press(Qt::Key_Return) },
+        { "the close box, then «Продолжить»", closeBox, click("question_keep") },
+        { "Enter on an option, then «Продолжить»", enterOnAnOption, click("question_keep") },
+    };
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= 3; ++n)
+            Answer(1);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            std::string text, defaultButton, escapeButton;
+            std::vector<std::string> buttons;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            BoxAnswerer box([&](QMessageBox* shown) {
+                text = shown->text().toStdString();
+                icon = shown->icon();
+                for (QAbstractButton* button : shown->buttons())
+                    buttons.push_back(button->text().toStdString());
+                defaultButton = shown->defaultButton() ? shown->defaultButton()->text().toStdString() : "";
+                escapeButton = shown->escapeButton() ? shown->escapeButton()->text().toStdString() : "";
+                way.reply(shown);
+            });
+            way.close();
+            ASSERT_TRUE(WaitFor([&] {
+                return box.Answered() && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            }));
+            EXPECT_EQ(text, question);
+            EXPECT_EQ(icon, QMessageBox::Warning);
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<std::string> { "Прервать", "Продолжить" }));
+            EXPECT_EQ(defaultButton, "Продолжить");
+            EXPECT_EQ(escapeButton, "Продолжить");
+            // The test goes on: the window is open, the question on screen, nothing written.
+            EXPECT_EQ(Form2->ModalResult(), mrNone);
+            EXPECT_TRUE(QtWidget(Form2)->isVisible());
+            EXPECT_EQ(QuestionNumber, 4);
+            EXPECT_FALSE(Form2->Journal->Writing());
+        }
+        // Escape in the course window itself ends nothing and asks nothing.
+        PressKey(QtWidget(Form2), Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_EQ(Form2->ModalResult(), mrNone);
+        EXPECT_EQ(QApplication::activeModalWidget(), QtWidget(Form2));
+        Answer(1);
+        // At last the student does break the test off.
+        BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
+        back();
+        EXPECT_TRUE(confirm.Answered());
+        EXPECT_EQ(Form2->ModalResult(), mrCancel);
+    });
+    Form1->Button3Click();
+    const RecordReading reading = ReadRecord(OnlyRecord());
+    ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
+    EXPECT_FALSE(reading.record.finished);
+    int answered = 0;
+    for (const auto& answer : reading.record.answers)
+        answered += answer.chosen != 0;
+    EXPECT_EQ(answered, 4);
+}
+
+TEST_F(CourseJournal, AWindowClosedBeforeTheFirstAnswerOrAfterTheLastAsksNothing)
+{
+    // Before the first answer nothing would be recorded, and after the fifteenth the record is
+    // written: closing loses nothing, so nothing is asked.
+    for (const bool finish : { false, true }) {
+        SCOPED_TRACE(finish ? "after the last answer" : "before the first answer");
+        NameAnswerer answer([] { TypeName("Смирнов Антон", "8В"); });
+        WhenShown([&] {
+            ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+            if (finish) {
+                for (int n = 1; n <= QuestionsPerTest; ++n)
+                    Answer(1);
+            }
+            ClickOn(QtWidget(Form2->Button1));
+            EXPECT_EQ(Form2->ModalResult(), mrCancel) << "no question is asked";
+        });
+        Form1->Button3Click();
+        WaitFor([] { return !Form2->Journal->Writing(); });
+        EXPECT_EQ(RecordFiles(kFolder).size(), finish ? 1u : 0u);
+    }
+}
+
 // The program's windows in a start folder without the journal's folder.
 class CourseJournalOff : public ProgramWindows {};
+
+TEST_F(CourseJournalOff, WithoutTheJournalATestUnderWayEndsAtOnceByBackOrTheCloseBox)
+{
+    for (const bool closeBox : { false, true }) {
+        WhenShown([&] {
+            QTest::qWait(20);
+            Form2->Button2Click();
+            Form2->Button2Click();
+            if (closeBox)
+                QtWidget(Form2)->close();
+            else
+                ClickOn(QtWidget(Form2->Button1));
+            EXPECT_EQ(Form2->ModalResult(), mrCancel) << "no question is asked";
+        });
+        Form1->Button3Click();
+    }
+}
 
 TEST_F(CourseJournalOff, WithoutTheJournalFolderNoNameIsAskedAndNothingIsMade)
 {
