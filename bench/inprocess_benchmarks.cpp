@@ -62,7 +62,7 @@ constexpr int kPictureWidth = 550;
 constexpr int kPictureHeight = 450;
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::size_t kBigLine = 10 * 1024 * 1024;
-constexpr int kLinesPerTest = 4 * QuestionsPerTest;
+constexpr int kLinesPerTest = quiz::kTestLines;
 
 bool g_quick = false;
 
@@ -202,17 +202,18 @@ void EnterFolder(const fs::path& folder)
 void BM_QuestionsOurs(benchmark::State& state, const QuestionFolder* folder)
 {
     EnterFolder(folder->folder);
+    quiz::TestSession session;
     try {
         for (auto _ : state) {
-            StartTest();
-            for (int i = 0; i < QuestionsPerTest; ++i)
-                ReadQuestion();
-            benchmark::DoNotOptimize(Answers[2].data());
+            session.StartTest();
+            for (int i = 0; i < quiz::QuestionsPerTest; ++i)
+                session.ReadQuestion();
+            benchmark::DoNotOptimize(session.Answers[2].data());
         }
     } catch (const platform::Exception& error) {
         state.SkipWithError(error.Message().c_str());
     }
-    CloseFile(QuestionFile);
+    CloseFile(session.QuestionFile);
     platform::IOResult();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder->testBytes));
 }
@@ -404,17 +405,17 @@ StepResult MeasureSteps(const QuestionFolder& folder, int rounds, bool cpuTime)
         std::array<QString, 3> options;
     };
     std::vector<Texts> texts;
-    StartTest();
-    for (int i = 0; i < QuestionsPerTest; ++i) {
-        ReadQuestion();
+    quiz::TestSession session;
+    session.StartTest();
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i) {
+        session.ReadQuestion();
         Texts t;
-        t.question = QString::fromStdString(" Вопрос №" + std::to_string(QuestionNumber) + ". " + QuestionText);
+        t.question = QString::fromStdString(" Вопрос №" + std::to_string(session.QuestionNumber) + ". " + session.QuestionText);
         for (int k = 0; k < 3; ++k)
-            t.options[k] = QString::fromStdString(Answers[k]);
+            t.options[k] = QString::fromStdString(session.Answers[k]);
         texts.push_back(std::move(t));
     }
-    CloseFile(QuestionFile);
-    platform::CheckIOResult();
+    session.EndTest();
 
     auto* label = static_cast<QLabel*>(QtWidget(Form2->Label1));
     std::array<QRadioButton*, 3> radios = {
@@ -435,7 +436,7 @@ StepResult MeasureSteps(const QuestionFolder& folder, int rounds, bool cpuTime)
     for (int round = 0; round < rounds; ++round) {
         Form2->FormShow();
         Flush();
-        for (int step = 1; step < QuestionsPerTest; ++step) {
+        for (int step = 1; step < quiz::QuestionsPerTest; ++step) {
             long before = counter.paints;
             double t0 = Now(cpuTime);
             Form2->Button2->Click();

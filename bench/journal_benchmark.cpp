@@ -9,7 +9,7 @@
 //   journal_benchmark --work FOLDER [--quick]
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/LocalTime.h"
 #include "platform/Sha256.h"
 #include "results/Analysis.h"
@@ -54,7 +54,7 @@ void MakeJournal(const std::string& folder, const std::string& questions)
     unsigned seed = 12345;
     auto next = [&seed] { seed = seed * 1103515245 + 12345; return (seed >> 16) & 0x7FFF; };
     for (int i = 0; i < kRecords; ++i) {
-        platform::JournalRecord record;
+        quiz::JournalRecord record;
         record.programVersion = "1.0";
         const int student = i % 400;
         record.name = std::string(surnames[student % 8]) + " " + std::to_string(student);
@@ -79,7 +79,7 @@ void MakeJournal(const std::string& folder, const std::string& questions)
         char random[40];
         std::snprintf(random, sizeof random, "%032d", i);
         const std::string name = platform::RecordFileName(1797507100 + i * 60, record.computer, random);
-        std::ofstream(folder + "/" + name, std::ios::binary) << platform::FormatRecord(record);
+        std::ofstream(folder + "/" + name, std::ios::binary) << quiz::FormatRecord(record);
     }
 }
 

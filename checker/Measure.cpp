@@ -4,33 +4,32 @@
 #include "checker/QuestionBlock.h"
 
 #include "platform/Utf8.h"
+#include "quiz/TestSession.h"
 #include "src/Unit2.h"
 
 #include <algorithm>
 
 namespace checker {
 
-int ReadShownQuestions(const std::string& path, std::vector<ShownQuestion>& questions)
+int ReadShownQuestions(const std::string& path, std::vector<quiz::Question>& questions)
 {
     questions.clear();
     platform::IOResult();
+    quiz::TestSession session;
     try {
-        StartTest(path);
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
-            ReadQuestion();
-            questions.push_back({ QuestionText, Answers, RightAnswer });
+        session.StartTest(path);
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+            session.ReadQuestion();
+            questions.push_back({ session.QuestionText, session.Answers, session.RightAnswer });
         }
-        platform::CloseFile(QuestionFile);
-        platform::CheckIOResult();
+        session.EndTest();
     } catch (const platform::EInOutError& error) {
-        platform::CloseFile(QuestionFile);
-        platform::IOResult();
         return error.ErrorCode();
     }
     return 0;
 }
 
-void ShowOnTestPage(TForm2& form, const ShownQuestion& question, int number)
+void ShowOnTestPage(TForm2& form, const quiz::Question& question, int number)
 {
     // The test page as the start of a test leaves it, then the question as the test shows it.
     form.PageControl1->SetPageIndex(2);
@@ -43,7 +42,7 @@ void ShowOnTestPage(TForm2& form, const ShownQuestion& question, int number)
         buttons[question.right - 1]->SetChecked(true);
 }
 
-std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions)
+std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std::vector<quiz::Question>& questions)
 {
     std::vector<Diagnostic> out;
     const int lines = static_cast<int>(file.lines.size());
@@ -51,7 +50,7 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
         const int questionLine = (n - 1) * kLinesPerBlock + 1;
         if (questionLine > lines)
             break;
-        const ShownQuestion& question = questions[n - 1];
+        const quiz::Question& question = questions[n - 1];
         ShowOnTestPage(form, question, n);
         const std::string number = std::to_string(n);
         if (!form.Label1->CaptionFits()) {
@@ -87,12 +86,12 @@ std::vector<Diagnostic> CheckFit(TForm2& form, const FileLines& file, const std:
     return out;
 }
 
-std::vector<ShownQuestion> ShownQuestionsOf(const FileLines& file)
+std::vector<quiz::Question> ShownQuestionsOf(const FileLines& file)
 {
     std::vector<std::string> texts;
     for (const FileLine& line : file.lines)
         texts.push_back(line.text);
-    std::vector<ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     for (const QuestionBlock& block : BlocksOfTest(texts))
         questions.push_back({ block.text, block.options, block.right });
     return questions;
@@ -107,7 +106,7 @@ bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
 
 }
 
-std::vector<Diagnostic> CheckFile(TForm2& form, const FileLines& file, const std::vector<ShownQuestion>& questions, bool all)
+std::vector<Diagnostic> CheckFile(TForm2& form, const FileLines& file, const std::vector<quiz::Question>& questions, bool all)
 {
     std::vector<Diagnostic> diagnostics = CheckLines(file);
     for (Diagnostic& diagnostic : CheckFit(form, file, questions))

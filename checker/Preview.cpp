@@ -28,7 +28,7 @@ std::string PreviewName(int number)
     return name;
 }
 
-std::string WritePreview(TForm2& form, const std::vector<ShownQuestion>& questions, const std::string& folder)
+std::string WritePreview(TForm2& form, const std::vector<quiz::Question>& questions, const std::string& folder)
 {
     platform::NewFilesFolder pictures;
     bool makingFailed = false;

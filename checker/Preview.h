@@ -18,6 +18,6 @@ std::string PreviewName(int number);
 // missing (its parent must exist). Nothing else is written, and nothing outside the folder: a
 // picture's old file, or a link of that name, is removed first and a new file made in its place.
 // Returns an empty text, or the reason in Russian why the pictures could not be written.
-std::string WritePreview(TForm2& form, const std::vector<ShownQuestion>& questions, const std::string& folder);
+std::string WritePreview(TForm2& form, const std::vector<quiz::Question>& questions, const std::string& folder);
 
 }

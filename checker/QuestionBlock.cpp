@@ -12,7 +12,7 @@ namespace checker {
 
 bool ImportResult::Complete() const
 {
-    if (blocks.size() != kQuestionsPerTest)
+    if (blocks.size() != QuestionsPerTest)
         return false;
     for (const ImportNote& note : notes) {
         if (note.kind == ImportNote::Kind::Error)
@@ -39,19 +39,19 @@ void CheckRightOption(const QuestionBlock& block, int number, ExportResult& resu
 void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
 {
     result.usable = static_cast<int>(usable.size());
-    if (usable.size() > kQuestionsPerTest) {
-        const long long extra = static_cast<long long>(usable.size()) - kQuestionsPerTest;
-        result.notes.push_back({ usable[kQuestionsPerTest].line, ImportNote::Kind::Skipped,
+    if (usable.size() > QuestionsPerTest) {
+        const long long extra = static_cast<long long>(usable.size()) - QuestionsPerTest;
+        result.notes.push_back({ usable[QuestionsPerTest].line, ImportNote::Kind::Skipped,
             "тест берёт первые 15 вопросов; не взяты этот и следующие: " + CountOf(extra, "вопрос", "вопроса", "вопросов") });
-        usable.resize(kQuestionsPerTest);
+        usable.resize(QuestionsPerTest);
     }
     result.blocks = std::move(usable);
     // The notes in the order of the lines; those of the whole input come last.
     std::stable_sort(result.notes.begin(), result.notes.end(), [](const ImportNote& a, const ImportNote& b) {
         return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
     });
-    if (result.blocks.size() < kQuestionsPerTest) {
-        const long long missing = kQuestionsPerTest - static_cast<long long>(result.blocks.size());
+    if (result.blocks.size() < QuestionsPerTest) {
+        const long long missing = QuestionsPerTest - static_cast<long long>(result.blocks.size());
         result.notes.push_back({ 0, ImportNote::Kind::Error,
             "для теста нужно 15 вопросов, а годных " + std::to_string(result.blocks.size()) + ": не хватает "
                 + CountOf(missing, "вопроса", "вопросов", "вопросов") });
@@ -60,7 +60,7 @@ void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable)
 
 std::vector<QuestionBlock> BlocksOfTest(const std::vector<std::string>& lines)
 {
-    std::vector<QuestionBlock> blocks(kQuestionsPerTest);
+    std::vector<QuestionBlock> blocks(QuestionsPerTest);
     auto line = [&](std::size_t index) -> const std::string& {
         static const std::string none;
         return index < lines.size() ? lines[index] : none;
@@ -69,13 +69,7 @@ std::vector<QuestionBlock> BlocksOfTest(const std::vector<std::string>& lines)
         QuestionBlock& block = blocks[n];
         const std::size_t first = n * kLinesPerBlock;
         block.line = static_cast<int>(first) + 1;
-        block.text = platform::CopyFrom(line(first), 2);
-        for (int i = 0; i < 3; ++i) {
-            const std::string& option = line(first + 1 + i);
-            if (option.starts_with('+'))
-                block.right = i + 1;
-            block.options[i] = platform::CopyFrom(option, 2);
-        }
+        static_cast<quiz::Question&>(block) = quiz::QuestionOfBlock(line(first), { line(first + 1), line(first + 2), line(first + 3) });
     }
     return blocks;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "quiz/Question.h"
+#include "quiz/Test.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -9,12 +12,10 @@
 // Moodle's GIFT and Aiken files are all read into it and written from it.
 namespace checker {
 
-// One question: its text, its three options and the number of the right option (1 to 3, or 0
-// when no option is marked right). Texts are UTF-8 and hold no line end.
-struct QuestionBlock {
-    std::string text;
-    std::array<std::string, 3> options;
-    int right = 0;
+// One question (its text, its three options and the number of the right option, 1 to 3, or 0
+// when no option is marked right), and where it stands in the file it was read from. Texts are
+// UTF-8 and hold no line end.
+struct QuestionBlock : quiz::Question {
     int line = 0; // the line of the file it was read from, counted from 1 (0: not read from a file)
 };
 
@@ -63,7 +64,7 @@ struct ExportResult {
 void CheckRightOption(const QuestionBlock& block, int number, ExportResult& result);
 
 // How many questions a test takes from an imported file.
-constexpr int kQuestionsPerTest = 15;
+using quiz::QuestionsPerTest;
 
 // Finishes a reader's result: keeps the first fifteen questions, notes those left after them at
 // the line of the first one, puts the notes in the order of the lines, and adds the error for a
@@ -71,9 +72,8 @@ constexpr int kQuestionsPerTest = 15;
 void FinishImport(ImportResult& result, std::vector<QuestionBlock> usable);
 
 // The fifteen blocks of a test as the program reads them from the lines of a question file (UTF-8,
-// as the program's reader gives them): the first character of each line dropped, the option
-// whose line begins with "+" the right one (the last such when there are several, 0 for none),
-// and empty texts for the lines the file lacks.
+// as the program's reader gives them), by the test's own rule (quiz::QuestionOfBlock), with empty
+// texts for the lines the file lacks.
 std::vector<QuestionBlock> BlocksOfTest(const std::vector<std::string>& lines);
 
 // The question file's lines for the blocks, as UTF-8: "?" before each question, "+" before the

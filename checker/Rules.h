@@ -4,6 +4,7 @@
 #include "checker/EncodingDetection.h"
 #include "checker/Report.h"
 #include "platform/Encoding.h"
+#include "quiz/Test.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@
 namespace checker {
 
 // The lines of a test: fifteen blocks of four.
-constexpr int kLinesPerBlock = 4;
-constexpr int kTestLines = 60;
+using quiz::kLinesPerBlock;
+using quiz::kTestLines;
 
 // One line of the file as the program's reader gives it.
 struct FileLine {
@@ -65,7 +66,7 @@ Diagnostic ShiftDiagnostic(std::size_t index, int hidden);
 std::vector<Diagnostic> CheckEncoding(const FileEncoding& found);
 
 // The name the program reads its questions from.
-inline constexpr const char* kQuestionFileName = "Zyx_vopr.txt";
+using quiz::kQuestionFileName;
 
 // True for a name that differs from the question file's only in the case of its letters or by an
 // extension doubled ("zyx_vopr.txt", "Zyx_vopr.txt.txt"), so that the program would not find it.

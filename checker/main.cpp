@@ -304,7 +304,7 @@ int Check(char* program, const std::string& file, const Options& options)
     platform::Application->OnException = [&failure](const std::string& text) { failure = text; };
     platform::Application->CreateForm(Form2);
 
-    std::vector<checker::ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     if (const int code = checker::ReadShownQuestions(file, questions))
         return Failure(file, ReadFailure(file, code));
 
@@ -326,7 +326,7 @@ int Check(char* program, const std::string& file, const Options& options)
             return Failure(options.previewFolder, reason);
         }
         Print(stdout, "Вид теста для ученика: " + options.previewFolder + "/" + checker::PreviewName(1) + " … "
-                + checker::PreviewName(QuestionsPerTest) + ".");
+                + checker::PreviewName(quiz::QuestionsPerTest) + ".");
     }
     if (!failure.empty())
         return Failure(file, "внутренняя ошибка: " + failure);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     checker::FileLines lines;
     if (checker::ReadFileLines("questions.txt", lines) != 0)
         std::abort();
-    std::vector<checker::ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     if (checker::ReadShownQuestions("questions.txt", questions) != 0 || questions.size() != 15)
         std::abort();
     const checker::FileEncoding found

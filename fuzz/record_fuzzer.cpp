@@ -4,7 +4,7 @@
 // text, and every reason given must be valid UTF-8 naming its line.
 
 #include "platform/Encoding.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "results/Journal.h"
 
 #include <cstdlib>
@@ -14,9 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const platform::RecordReading reading = platform::ReadRecord(text);
-    if (reading.problem == platform::RecordProblem::None) {
-        if (platform::FormatRecord(reading.record) != text)
+    const quiz::RecordReading reading = quiz::ReadRecord(text);
+    if (reading.problem == quiz::RecordProblem::None) {
+        if (quiz::FormatRecord(reading.record) != text)
             std::abort();
     } else if (reading.line < 1 || !platform::IsValidUtf8(reading.reason)
         || reading.reason.rfind("строка " + std::to_string(reading.line) + ": ", 0) != 0) {
@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     results::QuestionKey key;
     const results::JournalEntry entry = results::JudgeFile("record.txt", text, key);
-    if (entry.isRecord != (reading.problem == platform::RecordProblem::None))
+    if (entry.isRecord != (reading.problem == quiz::RecordProblem::None))
         std::abort();
-    if (entry.score < 0 || entry.score > platform::kRecordQuestions)
+    if (entry.score < 0 || entry.score > quiz::QuestionsPerTest)
         std::abort();
     return 0;
 }

@@ -238,6 +238,28 @@ void ReadLn(TextFile& file, std::string& line)
     read.lastEncoding = DecodeLineInPlace(line, file.m_scratch);
 }
 
+std::string_view ReadWholeFile(TextFile& file)
+{
+    if (HasPendingCode())
+        return {};
+    TextFile::ReadState& read = file.m_read;
+    if (!file.IsOpen() || !read.atStart || read.layoutKnown || read.begin != 0) {
+        SetPendingCode(kFileNotOpenForInput);
+        return {};
+    }
+    for (;;) {
+        if (read.end == file.m_buffer.size())
+            file.m_buffer.resize(2 * file.m_buffer.size());
+        const long count = file.FillBuffer();
+        if (count < 0) {
+            SetPendingCode(errno);
+            return {};
+        }
+        if (count == 0)
+            return { file.m_buffer.data(), read.end };
+    }
+}
+
 bool Eof(TextFile& file)
 {
     if (HasPendingCode())

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -50,6 +51,7 @@ private:
     friend void ReadLn(TextFile& file, std::string& line);
     friend void CloseFile(TextFile& file);
     friend bool Eof(TextFile& file);
+    friend std::string_view ReadWholeFile(TextFile& file);
 
     // How the file's bytes make lines: 8-bit lines, each decoded on its own, or UTF-16.
     enum class ByteLayout {
@@ -114,6 +116,13 @@ void ReadLn(TextFile& file, std::string& line);
 // line only because the file has ended. Needs an open file (else code 104); a read error sets
 // its code. While a code is pending, or after a failure, it is true.
 bool Eof(TextFile& file);
+
+// Reads the whole of a file just opened into memory, before any line is read from it, and gives
+// its bytes, valid until the file is closed or opened again. The lines are then read from those
+// bytes, so that a caller who needs the file's bytes as well as its lines (for its hash) reads
+// the file once. Sets the pending code and gives no bytes on a read error, and sets code 104 for
+// a file that is not open or whose reading has begun.
+std::string_view ReadWholeFile(TextFile& file);
 
 // Closes the file and releases its lock. The name stays bound, so Reset can open it again.
 void CloseFile(TextFile& file);

@@ -69,7 +69,7 @@ Analysis AnalyseQuestions(const Journal& journal, const QuestionKey& key)
     const std::vector<const JournalEntry*> best(tests.begin(), tests.begin() + analysis.third);
     const std::vector<const JournalEntry*> worst(tests.end() - analysis.third, tests.end());
 
-    for (int question = 0; question < platform::kRecordQuestions; ++question) {
+    for (int question = 0; question < quiz::QuestionsPerTest; ++question) {
         QuestionFigures figures;
         figures.number = question + 1;
         figures.right = key.right[question];

@@ -51,7 +51,7 @@ std::string CsvText(const Journal& journal)
                   "Оценка", "Баллы в записи", "Оценка в записи", "Учётная запись", "Компьютер", "Версия программы",
                   "Файл вопросов", "SHA-256 файла вопросов", "Файл записи", "Замечания" });
     for (const JournalEntry* entry : SortedRecords(journal)) {
-        const platform::JournalRecord& r = entry->record;
+        const quiz::JournalRecord& r = entry->record;
         std::string findings;
         for (const Finding& finding : entry->findings)
             findings += (findings.empty() ? "" : "; ") + finding.text;

@@ -3,7 +3,7 @@
 
 #include "platform/DropBox.h"
 #include "platform/posix/Descriptor.h"
-#include "src/Grading.h"
+#include "quiz/Grading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,19 +17,19 @@
 
 namespace results {
 
-int ScoreOf(const std::array<platform::RecordAnswer, platform::kRecordQuestions>& answers,
-    const std::array<int, platform::kRecordQuestions>& right)
+int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answers,
+    const std::array<int, quiz::QuestionsPerTest>& right)
 {
     int score = 0;
-    for (int i = 0; i < platform::kRecordQuestions; ++i)
-        if (AnswerScores(answers[i].chosen, right[i]))
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i)
+        if (quiz::AnswerScores(answers[i].chosen, right[i]))
             ++score;
     return score;
 }
 
 int GradeOf(int score)
 {
-    return GradeForScore(score);
+    return quiz::GradeForScore(score);
 }
 
 namespace {
@@ -40,10 +40,10 @@ std::string ErrorName(int error)
     return name ? std::string(name) : "код " + std::to_string(error);
 }
 
-std::array<int, platform::kRecordQuestions> RecordedRight(const platform::JournalRecord& record)
+std::array<int, quiz::QuestionsPerTest> RecordedRight(const quiz::JournalRecord& record)
 {
-    std::array<int, platform::kRecordQuestions> right {};
-    for (int i = 0; i < platform::kRecordQuestions; ++i)
+    std::array<int, quiz::QuestionsPerTest> right {};
+    for (int i = 0; i < quiz::QuestionsPerTest; ++i)
         right[i] = record.answers[i].right;
     return right;
 }
@@ -58,7 +58,7 @@ int ReadSmallFile(int folder, const std::string& name, std::string& text)
     text.clear();
     const int error = platform::ReadPieces(fd, [&text](std::string_view piece) {
         text.append(piece);
-        return text.size() <= platform::kRecordMaximumSize;
+        return text.size() <= quiz::kRecordMaximumSize;
     });
     ::close(fd);
     return error;
@@ -74,20 +74,20 @@ JournalEntry JudgeFile(const std::string& fileName, std::string_view text, const
         entry.findings.push_back({ Flag::Temporary, "временный файл прерванной записи: результат этого теста не записан" });
         return entry;
     }
-    platform::RecordReading reading = platform::ReadRecord(text);
-    if (reading.problem == platform::RecordProblem::NotARecord) {
+    quiz::RecordReading reading = quiz::ReadRecord(text);
+    if (reading.problem == quiz::RecordProblem::NotARecord) {
         entry.findings.push_back({ Flag::NotARecord, "не запись журнала: " + reading.reason });
         return entry;
     }
-    if (reading.problem == platform::RecordProblem::CutOff) {
+    if (reading.problem == quiz::RecordProblem::CutOff) {
         entry.findings.push_back({ Flag::CutOff, "запись оборвана: " + reading.reason });
         return entry;
     }
     entry.isRecord = true;
     entry.record = std::move(reading.record);
-    const platform::JournalRecord& record = entry.record;
+    const quiz::JournalRecord& record = entry.record;
 
-    const std::array<int, platform::kRecordQuestions> recordedRight = RecordedRight(record);
+    const std::array<int, quiz::QuestionsPerTest> recordedRight = RecordedRight(record);
     const int ownScore = ScoreOf(record.answers, recordedRight);
     entry.sameQuestions = record.questionSha256 == key.sha256;
     if (!entry.sameQuestions) {

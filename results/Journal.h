@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "results/QuestionKey.h"
 
 #include <string>
@@ -9,10 +9,10 @@
 
 namespace results {
 
-// The rules the program scores and grades a test by (src/Grading.h), applied again to a
+// The rules the program scores and grades a test by (quiz/Grading.h), applied again to a
 // record's answers. A right answer is the chosen option where the question marks one.
-int ScoreOf(const std::array<platform::RecordAnswer, platform::kRecordQuestions>& answers,
-    const std::array<int, platform::kRecordQuestions>& right);
+int ScoreOf(const std::array<quiz::RecordAnswer, quiz::QuestionsPerTest>& answers,
+    const std::array<int, quiz::QuestionsPerTest>& right);
 // 0 to 5 right answers give 2, 6 to 10 give 3, 11 to 13 give 4, 14 or more give 5.
 int GradeOf(int score);
 
@@ -37,7 +37,7 @@ struct Finding {
 struct JournalEntry {
     std::string fileName;
     bool isRecord = false;         // a whole record was read from it
-    platform::JournalRecord record;
+    quiz::JournalRecord record;
     bool sameQuestions = false;    // its question file is the teacher's
     int score = 0;                 // the score its answers earn (against the teacher's file when the same)
     int grade = 0;                 // the grade that score earns; 0 for a test broken off

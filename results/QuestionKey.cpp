@@ -1,39 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/QuestionKey.h"
 
-#include "platform/Sha256.h"
-#include "platform/TextFile.h"
+#include "quiz/Question.h"
+
+#include <vector>
 
 namespace results {
 
 int ReadQuestionKey(const std::string& path, QuestionKey& key)
 {
-    platform::TextFile file;
-    platform::AssignFile(file, path);
-    platform::Reset(file);
-    if (const int code = platform::IOResult())
+    // The questions as the test reads them, and the hash of the very bytes they were read from.
+    std::vector<quiz::Question> questions;
+    if (const int code = quiz::ReadTest(path, questions, &key.sha256))
         return code;
-    std::string line;
-    for (int question = 0; question < platform::kRecordQuestions; ++question) {
-        // The question line, then the three options. Past the end of the file the reader gives
-        // empty lines, which mark nothing, as they do in the test.
-        platform::ReadLn(file, line);
-        key.right[question] = 0;
-        for (int option = 1; option <= 3; ++option) {
-            platform::ReadLn(file, line);
-            if (!line.empty() && line[0] == '+')
-                key.right[question] = option;
-        }
-        if (const int code = platform::IOResult()) {
-            platform::CloseFile(file);
-            platform::IOResult();
-            return code;
-        }
-    }
-    platform::CloseFile(file);
-    platform::IOResult();
-    if (const int error = platform::Sha256OfFile(path, key.sha256))
-        return error;
+    for (int question = 0; question < quiz::QuestionsPerTest; ++question)
+        key.right[question] = questions[question].right;
     return 0;
 }
 

@@ -153,7 +153,7 @@ std::string TestTable(const Journal& journal)
     std::vector<std::vector<std::string>> rows;
     rows.push_back({ "Класс", "Фамилия и имя", "Начало", "Конец", "До конца", "Баллы", "Оценка", "Компьютер", "Файл" });
     for (const JournalEntry* entry : records) {
-        const platform::JournalRecord& r = entry->record;
+        const quiz::JournalRecord& r = entry->record;
         rows.push_back({ r.className.empty() ? "—" : r.className, r.name, RussianDateTime(r.start, false),
             RussianDateTime(r.end, false), r.finished ? "да" : "нет", std::to_string(entry->score),
             GradeText(entry->grade), r.computer, entry->fileName + (Flagged(*entry) ? " (!)" : "") });

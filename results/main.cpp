@@ -8,6 +8,7 @@
 #include "results/Csv.h"
 #include "results/Journal.h"
 #include "results/Report.h"
+#include "quiz/Test.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +22,8 @@
 namespace {
 
 constexpr const char* kProgram = "pascal-loops-results";
-constexpr const char* kDefaultFolder = "Результаты";
-constexpr const char* kDefaultQuestions = "Zyx_vopr.txt";
+constexpr const char* kDefaultFolder = quiz::kJournalFolder;
+constexpr const char* kDefaultQuestions = quiz::kQuestionFileName;
 
 constexpr int kAllSound = 0;
 constexpr int kFlagged = 1;

@@ -2,58 +2,12 @@
 #include "src/Unit2.h"
 
 #include "platform/Application.h"
-#include "platform/Encoding.h"
-#include "platform/LocalTime.h"
-#include "platform/Sha256.h"
-#include "src/Grading.h"
+#include "quiz/Grading.h"
 #include "src/Unit3.h"
-
-#include <filesystem>
 
 using namespace platform;
 
 TForm2* Form2 = nullptr;
-
-TextFile QuestionFile;
-std::string QuestionText;
-std::array<std::string, 3> Answers;
-unsigned char RightAnswer = 0;
-int QuestionNumber = 0;
-int Score = 0;
-std::string LineBuffer;
-int Grade = 0;
-
-void StartTest(const std::string& fileName)
-{
-    Score = 0;
-    QuestionNumber = 0;
-    AssignFile(QuestionFile, fileName);
-    Reset(QuestionFile);
-    CheckIOResult();
-}
-
-void ReadQuestion()
-{
-    ReadLn(QuestionFile, QuestionText);
-    CheckIOResult();
-    Delete(QuestionText, 1, 1);
-    // Each block names its own right answer: a block without a "+" line has none, so that no
-    // option can score on it, whatever the block before it said.
-    RightAnswer = 0;
-    for (unsigned char i = 1; i <= 3; ++i) {
-        ReadLn(QuestionFile, LineBuffer);
-        CheckIOResult();
-        if (!LineBuffer.empty() && LineBuffer[0] == '+')
-            RightAnswer = i;
-        Answers[i - 1] = CopyFrom(LineBuffer, 2);
-    }
-    ++QuestionNumber;
-}
-
-void WorkOutGrade()
-{
-    Grade = GradeForScore(Score);
-}
 
 TForm2::TForm2()
     : TForm("TForm2")
@@ -81,7 +35,7 @@ TForm2::TForm2()
     Bind("RadioButton3", RadioButton3);
     Bind("Button1", Button1);
     Bind("Button2", Button2);
-    Journal = std::make_unique<TJournal>();
+    Journal = std::make_unique<quiz::TJournal>();
     OnCloseQuery = [this] { return MayBreakOffTest(); };
     m_askTimer.SetInterval(0);
     m_askTimer.OnTimer = [this] {
@@ -94,10 +48,10 @@ void TForm2::FormShow()
 {
     m_journalTest = {};
     PrepareTestPage();
-    StartTest();
+    Session.StartTest();
     BeginJournalTest();
-    ReadQuestion();
-    NoteQuestionRead();
+    Session.ReadQuestion();
+    m_journalTest.NoteQuestionRead(Session);
     ShowQuestion();
 }
 
@@ -114,22 +68,8 @@ void TForm2::BeginJournalTest()
 {
     if (!Journal->On())
         return;
-    JournalTest& test = m_journalTest;
-    test.record = NewRecord();
-    test.start = std::time(nullptr);
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute("Zyx_vopr.txt", error);
-    test.record.questionFile = error ? std::string("Zyx_vopr.txt") : path.string();
-    // The hash is of the file just opened, read once more from the start; a file that cannot be
-    // read for it leaves the test out of the journal rather than record a wrong hash.
-    test.recording = Sha256OfFile("Zyx_vopr.txt", test.record.questionSha256) == 0;
+    m_journalTest.Begin(Session);
     AskNameWhenTestPageInFront();
-}
-
-void TForm2::NoteQuestionRead()
-{
-    if (m_journalTest.recording && QuestionNumber >= 1 && QuestionNumber <= QuestionsPerTest)
-        m_journalTest.record.answers[QuestionNumber - 1].right = RightAnswer;
 }
 
 void TForm2::PageControl1Change()
@@ -147,7 +87,7 @@ void TForm2::AskNameWhenTestPageInFront()
 
 void TForm2::AskName()
 {
-    JournalTest& test = m_journalTest;
+    quiz::JournalTest& test = m_journalTest;
     if (!test.recording || test.nameAsked || !Showing() || PageControl1->ActivePage() != TabSheet3)
         return;
     test.nameAsked = true;
@@ -179,19 +119,12 @@ void TForm2::AskName()
 
 void TForm2::WriteRecord(bool finished)
 {
-    JournalTest& test = m_journalTest;
-    test.written = true;
-    test.record.start = LocalIso8601(test.start);
-    test.record.end = LocalIso8601(std::time(nullptr));
-    test.record.finished = finished;
-    test.record.score = Score;
-    test.record.grade = finished ? Grade : 0;
-    Journal->Write(test.record);
+    Journal->Write(m_journalTest.Finish(Session, finished));
 }
 
 void TForm2::ShowQuestion()
 {
-    ShowQuestion(QuestionNumber, QuestionText, Answers);
+    ShowQuestion(Session.QuestionNumber, Session.QuestionText, Session.Answers);
 }
 
 void TForm2::ShowQuestion(int number, const std::string& text, const std::array<std::string, 3>& options)
@@ -220,21 +153,18 @@ int TForm2::ChosenOption() const
 void TForm2::FormHide()
 {
     // A test broken off after at least one scored answer is recorded as not finished.
-    const JournalTest& test = m_journalTest;
-    if (test.recording && test.nameGiven && !test.written && test.answered > 0)
+    if (m_journalTest.OwesBrokenOffRecord())
         WriteRecord(false);
-    CloseFile(QuestionFile);
-    CheckIOResult();
+    Session.EndTest();
 }
 
 bool TForm2::MayBreakOffTest()
 {
     // The same test as FormHide's: only a test that would go into the journal as broken off asks.
-    const JournalTest& test = m_journalTest;
-    if (!test.recording || !test.nameGiven || test.written || test.answered == 0)
+    if (!m_journalTest.OwesBrokenOffRecord())
         return true;
-    return Application->AskQuestion("Тест не закончен: отвечено на " + std::to_string(test.answered) + " из "
-            + std::to_string(QuestionsPerTest)
+    return Application->AskQuestion("Тест не закончен: отвечено на " + std::to_string(m_journalTest.answered)
+            + " из " + std::to_string(quiz::QuestionsPerTest)
             + " вопросов. Прервать тест? Он будет записан как прерванный.",
         "Прервать", "Продолжить");
 }
@@ -247,27 +177,24 @@ void TForm2::Button1Click()
 // "Дальше": scores the question on screen, then either finishes the test or shows the next one.
 void TForm2::Button2Click()
 {
-    JournalTest& test = m_journalTest;
+    quiz::JournalTest& test = m_journalTest;
     // With the journal on, no answer is scored before the student has named themselves.
     if (test.recording && !test.nameGiven)
         return;
     const int chosen = ChosenOption();
-    if (AnswerScores(chosen, RightAnswer))
-        ++Score;
-    if (test.recording && QuestionNumber >= 1 && QuestionNumber <= QuestionsPerTest) {
-        test.record.answers[QuestionNumber - 1] = { RightAnswer, chosen };
-        ++test.answered;
-    }
-    if (QuestionNumber == QuestionsPerTest) {
+    if (quiz::AnswerScores(chosen, Session.RightAnswer))
+        ++Session.Score;
+    test.NoteAnswer(Session, chosen);
+    if (Session.QuestionNumber == quiz::QuestionsPerTest) {
         Button2->SetEnabled(false);
-        Label2->SetCaption("Вы набрали " + std::to_string(Score) + " баллов.");
-        WorkOutGrade();
-        Label3->SetCaption("Ваша оценка " + std::to_string(Grade));
+        Label2->SetCaption("Вы набрали " + std::to_string(Session.Score) + " баллов.");
+        Session.WorkOutGrade();
+        Label3->SetCaption("Ваша оценка " + std::to_string(Session.Grade));
         if (test.recording && !test.written)
             WriteRecord(true);
     } else {
-        ReadQuestion();
-        NoteQuestionRead();
+        Session.ReadQuestion();
+        test.NoteQuestionRead(Session);
         ShowQuestion();
     }
 }

@@ -8,9 +8,9 @@
 #include "platform/Memo.h"
 #include "platform/PageControl.h"
 #include "platform/RadioButton.h"
-#include "platform/TextFile.h"
 #include "platform/Timer.h"
-#include "src/Journal.h"
+#include "quiz/Journal.h"
+#include "quiz/TestSession.h"
 
 #include <array>
 #include <memory>
@@ -44,8 +44,11 @@ public:
     void Button2Click();
     void PageControl1Change();
 
+    // The test of this opening of the window, and of the last one once the window is hidden.
+    quiz::TestSession Session;
+
     // The class journal, on when the start folder holds its folder.
-    std::unique_ptr<TJournal> Journal;
+    std::unique_ptr<quiz::TJournal> Journal;
 
     // Puts the question line and the three options of the block just read on the page.
     void ShowQuestion();
@@ -62,61 +65,18 @@ public:
     int ChosenOption() const;
 
 private:
-    // With the journal on, a test is recorded once its question file is open: the student names
-    // themselves when the test page first comes to the front in this opening of the window, and
-    // the record is written when the fifteenth answer is scored or the window closes after at
-    // least one was.
+    // With the journal on, the student names themselves when the test page first comes to the
+    // front in this opening of the window (quiz::JournalTest says when a test is recorded).
     void BeginJournalTest();
     void AskNameWhenTestPageInFront();
     void AskName();
-    void NoteQuestionRead();
     void WriteRecord(bool finished);
     // Whether the window may close now: with a test that would be recorded as broken off, the
     // student is asked first, so that a slip of the key or the mouse does not end the test.
     bool MayBreakOffTest();
 
-    struct JournalTest {
-        bool recording = false; // this opening's test goes into the journal
-        bool nameAsked = false;
-        bool nameGiven = false;
-        bool written = false;
-        int answered = 0;
-        std::time_t start = 0;
-        platform::JournalRecord record;
-    };
-    JournalTest m_journalTest;
+    quiz::JournalTest m_journalTest;
     platform::TTimer m_askTimer;
 };
 
 extern TForm2* Form2;
-
-// The test state, alive for the whole run of the program and shared by the procedures below
-// and the course window's handlers.
-extern platform::TextFile QuestionFile;
-// The current question, its marker removed.
-extern std::string QuestionText;
-// The current options, markers removed: option i is Answers[i - 1].
-extern std::array<std::string, 3> Answers;
-// The number (1 to 3) of the option marked "+" in the block last read, or 0 if none was marked.
-extern unsigned char RightAnswer;
-// How many blocks the current test has read: after a read, the number of the question on screen.
-extern int QuestionNumber;
-// Right answers so far in the current test.
-extern int Score;
-// Scratch holder for the answer line being read.
-extern std::string LineBuffer;
-// The grade of the last finished test; 0 until a test has been graded in this run.
-extern int Grade;
-
-constexpr int QuestionsPerTest = 15;
-
-// Starts a test: score and counter to 0, and the question file opened for reading, by default
-// "Zyx_vopr.txt" of the current folder (the teacher's checker names the file it checks). Raises
-// an input/output error if it cannot be opened.
-void StartTest(const std::string& fileName = "Zyx_vopr.txt");
-// Reads the next four-line block: the question, then the three options. The first character of
-// every line is a marker and is dropped; an option whose marker is "+" is the right one.
-void ReadQuestion();
-// Works out Grade from Score: 0 to 5 right answers give 2, 6 to 10 give 3, 11 to 13 give 4,
-// 14 or more give 5.
-void WorkOutGrade();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "src/Unit3.h"
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/Utf8.h"
 
 #include <string_view>
@@ -61,11 +61,11 @@ std::string NameProblem(const std::string& name, const std::string& className)
     const std::size_t length = CharacterCount(trimmedName);
     if (length < kShortestName)
         return "Введите фамилию и имя: не меньше 2 знаков.";
-    if (length > kRecordNameLength)
+    if (length > quiz::kRecordNameLength)
         return "Фамилия и имя — не больше 100 знаков.";
     if (!IsUtf8(trimmedClass) || HasControlCharacter(trimmedClass))
         return "В названии класса не должно быть управляющих знаков.";
-    if (CharacterCount(trimmedClass) > kRecordClassLength)
+    if (CharacterCount(trimmedClass) > quiz::kRecordClassLength)
         return "Класс — не больше 20 знаков.";
     return {};
 }

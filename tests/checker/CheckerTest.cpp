@@ -111,7 +111,7 @@ TEST_F(CheckerMatchesProgram, TheQuestionsAndOptionsAreWhatTheCourseWindowShows)
     for (const auto& [name, bytes] : Fixtures()) {
         SCOPED_TRACE(name);
         folder.Write("Zyx_vopr.txt", bytes);
-        std::vector<checker::ShownQuestion> questions;
+        std::vector<quiz::Question> questions;
         ASSERT_EQ(checker::ReadShownQuestions("Zyx_vopr.txt", questions), 0);
         ASSERT_EQ(questions.size(), 15u);
         checker::FileLines file;
@@ -132,7 +132,7 @@ TEST_F(CheckerMatchesProgram, TheQuestionsAndOptionsAreWhatTheCourseWindowShows)
         ASSERT_EQ(shown.size(), 15u);
         for (int n = 1; n <= 15; ++n) {
             SCOPED_TRACE(n);
-            const checker::ShownQuestion& q = questions[n - 1];
+            const quiz::Question& q = questions[n - 1];
             EXPECT_EQ(shown[n - 1][0], " Вопрос №" + std::to_string(n) + ". " + q.text);
             for (int k = 1; k <= 3; ++k)
                 EXPECT_EQ(shown[n - 1][k], q.options[k - 1]);
@@ -186,7 +186,7 @@ TEST_F(CheckerPreview, FifteenPicturesOfTheTestPageWithTheRightOptionSelected)
     for (int n = 1; n <= 15; ++n)
         EXPECT_EQ(names[n - 1], checker::PreviewName(n));
 
-    std::vector<checker::ShownQuestion> questions;
+    std::vector<quiz::Question> questions;
     ASSERT_EQ(checker::ReadShownQuestions("Zyx_vopr.txt", questions), 0);
     // Where the controls stand in the window, once it has been laid out as for a picture.
     checker::ShowOnTestPage(*Form2, questions[0], 1);

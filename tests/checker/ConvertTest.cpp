@@ -272,8 +272,8 @@ TEST_F(ConvertSafeWrite, TheCopyWrittenReadsAsTheSameTestAsTheSample)
     const checker::CleanCopy copy = CleanCopyOf(input, OutputEncoding::Windows1251);
     ASSERT_EQ(checker::WriteFileSafely(Path("Zyx_vopr.txt"), copy.bytes, Path("koi8.txt"), false).status, WriteStatus::Written);
     folder.Write("sample.txt", tests::ToCp1251(tests::Convert(input, "KOI8-R", "UTF-8")));
-    std::vector<checker::ShownQuestion> written;
-    std::vector<checker::ShownQuestion> original;
+    std::vector<quiz::Question> written;
+    std::vector<quiz::Question> original;
     ASSERT_EQ(checker::ReadShownQuestions(Path("Zyx_vopr.txt"), written), 0);
     ASSERT_EQ(checker::ReadShownQuestions(Path("sample.txt"), original), 0);
     ASSERT_EQ(written.size(), original.size());

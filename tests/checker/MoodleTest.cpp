@@ -321,7 +321,7 @@ bool ExpectRoundTrips(const std::string& name, const std::string& bytes)
     for (const checker::FileLine& line : lines.lines)
         texts.push_back(line.text);
     const std::vector<QuestionBlock> blocks = checker::BlocksOfTest(texts);
-    std::vector<checker::ShownQuestion> original;
+    std::vector<quiz::Question> original;
     EXPECT_EQ(checker::ReadShownQuestions("original.txt", original), 0);
     EXPECT_EQ(original.size(), 15u);
     for (std::size_t i = 0; i < blocks.size() && i < original.size(); ++i) {
@@ -366,7 +366,7 @@ bool ExpectRoundTrips(const std::string& name, const std::string& bytes)
         EXPECT_TRUE(file.Usable());
         EXPECT_EQ(file.bytes, tests::ToCp1251(checker::QuestionFileText(imported.blocks)));
         folder.Write("back.txt", file.bytes);
-        std::vector<checker::ShownQuestion> back;
+        std::vector<quiz::Question> back;
         EXPECT_EQ(checker::ReadShownQuestions("back.txt", back), 0);
         for (std::size_t i = 0; i < back.size() && i < original.size(); ++i) {
             EXPECT_EQ(back[i].text, original[i].text);

@@ -2,7 +2,7 @@
 // The tool's CSV as the real LibreOffice Calc reads it in a Russian setting: converted headless
 // to a flat spreadsheet, whose cells are read back with their types.
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "results/Journal.h"
 #include "tests/journal/JournalTestSupport.h"
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

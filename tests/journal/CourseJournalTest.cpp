@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 
@@ -91,6 +92,8 @@ protected:
     void SetUp() override
     {
         ::mkdir(kFolder.c_str(), 0755);
+        // The records that fail are kept in a data folder of the test's own.
+        ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
         ProgramWindows::SetUp();
         Application->CreateForm(Form3);
     }
@@ -112,7 +115,7 @@ protected:
     }
 
     // The right option of each question of the sample file, as the course window reads it.
-    std::array<int, QuestionsPerTest> m_right {};
+    std::array<int, quiz::QuestionsPerTest> m_right {};
 
     std::string OnlyRecord()
     {
@@ -247,9 +250,9 @@ TEST_F(CourseJournal, AWholeTestAsksTheNameFirstAndWritesOneRecordWithItsAnswers
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
-            m_right[n - 1] = RightAnswer;
-            const int option = n <= 11 ? RightAnswer : RightAnswer % 3 + 1;
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+            m_right[n - 1] = Form2->Session.RightAnswer;
+            const int option = n <= 11 ? Form2->Session.RightAnswer : Form2->Session.RightAnswer % 3 + 1;
             chosen.push_back(option);
             Answer(option);
         }
@@ -274,7 +277,7 @@ TEST_F(CourseJournal, AWholeTestAsksTheNameFirstAndWritesOneRecordWithItsAnswers
     std::string hex;
     ASSERT_EQ(Sha256OfFile("Zyx_vopr.txt", hex), 0);
     EXPECT_EQ(record.questionSha256, hex);
-    for (int n = 1; n <= QuestionsPerTest; ++n) {
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
         EXPECT_EQ(record.answers[n - 1].right, m_right[n - 1]) << "question " << n;
         EXPECT_EQ(record.answers[n - 1].chosen, chosen[n - 1]) << "question " << n;
     }
@@ -291,8 +294,8 @@ TEST_F(CourseJournal, CancellingTheDialogLeavesTheTestUnscoredAndUnrecordedAndTh
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
         pressEnabled = Form2->Button2->Enabled();
         Form2->Button2Click();
-        scoreAfterPress = Score;
-        EXPECT_EQ(QuestionNumber, 1);
+        scoreAfterPress = Form2->Session.Score;
+        EXPECT_EQ(Form2->Session.QuestionNumber, 1);
         EXPECT_EQ(Form2->Label2->Caption(), "Тест не начат: не названы фамилия и имя.");
         for (TRadioButton* option : Form2->OptionButtons())
             EXPECT_FALSE(option->Enabled());
@@ -334,10 +337,10 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return first.Answered() && !Form3->Modal(); }));
         for (int n = 1; n <= 5; ++n) {
-            m_right[n - 1] = RightAnswer;
-            Answer(RightAnswer == 0 ? 1 : RightAnswer);
+            m_right[n - 1] = Form2->Session.RightAnswer;
+            Answer(Form2->Session.RightAnswer == 0 ? 1 : Form2->Session.RightAnswer);
         }
-        m_right[5] = RightAnswer;
+        m_right[5] = Form2->Session.RightAnswer;
     });
     // The window is closed after the steps; the student confirms that the test is broken off.
     BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
@@ -348,7 +351,7 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     EXPECT_FALSE(reading.record.finished);
     EXPECT_EQ(reading.record.grade, 0);
     int expectedScore = 0;
-    for (int n = 1; n <= QuestionsPerTest; ++n) {
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
         const int chosen = n <= 5 ? (m_right[n - 1] == 0 ? 1 : m_right[n - 1]) : 0;
         expectedScore += m_right[n - 1] != 0 && chosen == m_right[n - 1];
         EXPECT_EQ(reading.record.answers[n - 1].right, n <= 6 ? m_right[n - 1] : 0) << n;
@@ -369,32 +372,57 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     EXPECT_EQ(RecordFiles(kFolder).size(), 1u) << "a cancelled test adds no record";
 }
 
-TEST_F(CourseJournal, AFolderRemovedDuringTheTestGivesTheErrorBoxAndTheScoreStays)
+TEST_F(CourseJournal, AFolderRemovedDuringTheTestKeepsTheRecordOnTheComputerAndTheNextTestHandsItIn)
 {
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     std::string scoreLine;
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
         for (int n = 1; n < QuestionsPerTest; ++n)
-            Answer(RightAnswer == 0 ? 1 : RightAnswer);
+            Answer(Form2->Session.RightAnswer == 0 ? 1 : Form2->Session.RightAnswer);
         ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
         Answer(1);
         EXPECT_TRUE(WaitFor([&] { return !errors.empty(); }));
         scoreLine = Form2->Label2->Caption();
-        EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(Grade));
+        EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(Form2->Session.Grade));
     });
     Form1->Button3Click();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Результат теста НЕ записан в журнал"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Сообщите учителю"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Результат теста пока не записан в журнал"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("сохранён на этом компьютере и будет передан"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Баллы и оценка остаются на экране."), std::string::npos) << errors[0];
-    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Form2->Session.Score) + " баллов.");
     struct stat entry;
     EXPECT_NE(::lstat(kFolder.c_str(), &entry), 0) << "the folder is not made again";
+    const std::string kept = folder.Path() + "/data/pascal-loops/kept-records";
+    const std::vector<std::string> keptNames = RecordFiles(kept);
+    ASSERT_EQ(keptNames.size(), 1u);
+    const RecordReading keptReading = ReadRecord(ReadWhole(kept + "/" + keptNames[0]));
+    EXPECT_EQ(keptReading.problem, RecordProblem::None) << keptReading.reason;
+    EXPECT_EQ(keptReading.record.name, "Иванова Мария");
+
+    // The folder is back: the next test is recorded, and the kept record goes in after it, under
+    // its own name, and leaves the computer.
+    ASSERT_EQ(::mkdir(kFolder.c_str(), 0755), 0);
+    NameAnswerer again([] { PressKey(QtWidget(Form3), Qt::Key_Return); });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return again.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= QuestionsPerTest; ++n)
+            Answer(1);
+    });
+    Form1->Button3Click();
+    EXPECT_TRUE(WaitFor([] { return !Form2->Journal->Writing() && !Form2->Journal->Busy(); }));
+    const std::vector<std::string> names = RecordFiles(kFolder);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_NE(std::find(names.begin(), names.end(), keptNames[0]), names.end());
+    EXPECT_EQ(RecordFiles(kept), std::vector<std::string> {});
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(CourseJournal, ABrokenOffTestWhoseRecordFailsIsSaidWithoutPromisingAScoreOnTheScreen)
 {
+    // No data folder can be made either (its place is a file): the record is NOT recorded.
+    folder.Write("data", "not a folder");
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
@@ -500,7 +528,7 @@ TEST_F(CourseJournal, BackEnterOnAnOptionAndTheCloseBoxAskBeforeATestIsBrokenOff
             // The test goes on: the window is open, the question on screen, nothing written.
             EXPECT_EQ(Form2->ModalResult(), mrNone);
             EXPECT_TRUE(QtWidget(Form2)->isVisible());
-            EXPECT_EQ(QuestionNumber, 4);
+            EXPECT_EQ(Form2->Session.QuestionNumber, 4);
             EXPECT_FALSE(Form2->Journal->Writing());
         }
         // Escape in the course window itself ends nothing and asks nothing.
@@ -573,7 +601,7 @@ TEST_F(CourseJournalOff, WithoutTheJournalFolderNoNameIsAskedAndNothingIsMade)
     WhenShown([&] {
         QTest::qWait(50);
         EXPECT_TRUE(Form2->Button2->Enabled());
-        for (int n = 1; n <= QuestionsPerTest; ++n)
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
             Form2->Button2Click();
         EXPECT_FALSE(Form2->Journal->Writing());
     });

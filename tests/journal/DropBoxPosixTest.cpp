@@ -4,7 +4,7 @@
 // real 1733 drop box written into as the user nobody.
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "tests/journal/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

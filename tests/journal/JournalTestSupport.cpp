@@ -44,9 +44,9 @@ ScratchFolder::~ScratchFolder()
 #endif
 }
 
-platform::JournalRecord SoundRecord(const std::string& sha256, const std::array<int, 15>& right)
+quiz::JournalRecord SoundRecord(const std::string& sha256, const std::array<int, 15>& right)
 {
-    platform::JournalRecord record;
+    quiz::JournalRecord record;
     record.programVersion = "1.0";
     record.name = "Иванов Иван";
     record.className = "9А";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "tests/support/ChildProcess.h"
 
 #include <string>
@@ -23,7 +23,7 @@ private:
 };
 
 // A finished test with eleven right answers and its grade 4, against the given question key.
-platform::JournalRecord SoundRecord(const std::string& sha256, const std::array<int, 15>& right);
+quiz::JournalRecord SoundRecord(const std::string& sha256, const std::array<int, 15>& right);
 
 // The right options of the sample question file of the repository.
 std::array<int, 15> SampleRight();

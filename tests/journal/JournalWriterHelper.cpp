@@ -16,7 +16,7 @@
 // "handed-in N left M".
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/LocalTime.h"
 #include "platform/SystemNames.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const std::time_t now = std::time(nullptr);
-    platform::JournalRecord record;
+    quiz::JournalRecord record;
     record.programVersion = "1.0";
     record.name = "Петров Пётр";
     record.className = "10Б";
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         answer = { 1, 1 };
     record.score = 15;
     record.grade = 5;
-    const std::string text = platform::FormatRecord(record);
+    const std::string text = quiz::FormatRecord(record);
 
     const platform::DropBoxResult result = argc >= 3
         ? platform::WriteToDropBoxWithin(argv[1], text, record.computer, now, std::chrono::milliseconds(std::atoi(argv[2])))

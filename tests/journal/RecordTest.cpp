@@ -3,7 +3,7 @@
 // records or are cut off, each with its line; the digest and the Russian order it is read with.
 
 #include "platform/Collation.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "tests/journal/JournalTestSupport.h"
 
@@ -13,6 +13,7 @@
 #include <ctime>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Record, ARecordReadsBackAsItWasWritten)
     EXPECT_EQ(back.finished, record.finished);
     EXPECT_EQ(back.questionFile, record.questionFile);
     EXPECT_EQ(back.questionSha256, record.questionSha256);
-    for (int i = 0; i < kRecordQuestions; ++i) {
+    for (int i = 0; i < QuestionsPerTest; ++i) {
         EXPECT_EQ(back.answers[i].right, record.answers[i].right) << i;
         EXPECT_EQ(back.answers[i].chosen, record.answers[i].chosen) << i;
     }

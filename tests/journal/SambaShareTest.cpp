@@ -6,7 +6,7 @@
 // exactly once, when the server is back.
 
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "tests/journal/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

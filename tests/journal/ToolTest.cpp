@@ -3,7 +3,7 @@
 // students in Russian order, the analysis of the questions on a made-up class worked out by hand,
 // and the fields of its CSV.
 
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "results/Analysis.h"
 #include "results/Csv.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

@@ -114,10 +114,10 @@ TEST_F(Accessibility, TextsThatAppearInTheActiveWindowAreShownAsANotificationTha
     bool active = false;
     WhenShown([&] {
         active = WaitFor([] { return QtWidget(Form2)->isActiveWindow(); });
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
             ClickOn(QtWidget(Form2->Button2));
             WaitFor([&] { return notifications.Texts().size() >= static_cast<size_t>(n); });
-            lines.push_back(n < QuestionsPerTest ? Form2->Label1->Caption()
+            lines.push_back(n < quiz::QuestionsPerTest ? Form2->Label1->Caption()
                                                  : Form2->Label2->Caption() + " " + Form2->Label3->Caption());
         }
         // Turning to a page speaks what it shows; a text page shows no labels. (The page's name
@@ -125,7 +125,7 @@ TEST_F(Accessibility, TextsThatAppearInTheActiveWindowAreShownAsANotificationTha
         Form2->PageControl1->SetPageIndex(0);
         QTest::qWait(50);
         Form2->PageControl1->SetPageIndex(2);
-        WaitFor([&] { return notifications.Texts().size() >= QuestionsPerTest + 1u; });
+        WaitFor([&] { return notifications.Texts().size() >= quiz::QuestionsPerTest + 1u; });
         for (QWidget* child : QtWidget(Form2)->findChildren<QWidget*>()) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
             if (iface && iface->role() == QAccessible::Notification)
@@ -135,11 +135,11 @@ TEST_F(Accessibility, TextsThatAppearInTheActiveWindowAreShownAsANotificationTha
     });
     Form2->ShowModal();
     ASSERT_TRUE(active) << "the course window never became active";
-    ASSERT_EQ(notifications.Texts().size(), QuestionsPerTest + 1u);
-    for (int n = 0; n < QuestionsPerTest; ++n)
+    ASSERT_EQ(notifications.Texts().size(), quiz::QuestionsPerTest + 1u);
+    for (int n = 0; n < quiz::QuestionsPerTest; ++n)
         EXPECT_EQ(notifications.Texts()[n], Trimmed(lines[n])) << "after 'Дальше' number " << n + 1;
-    EXPECT_EQ(notifications.Texts()[QuestionsPerTest - 1].rfind("Вы набрали ", 0), 0u);
-    EXPECT_EQ(notifications.Texts()[QuestionsPerTest],
+    EXPECT_EQ(notifications.Texts()[quiz::QuestionsPerTest - 1].rfind("Вы набрали ", 0), 0u);
+    EXPECT_EQ(notifications.Texts()[quiz::QuestionsPerTest],
         Trimmed(Form2->Label1->Caption()) + " " + Form2->Label2->Caption() + " " + Form2->Label3->Caption());
     // One notification for the window, of no size, hidden again once it has been heard of.
     ASSERT_EQ(notificationWidgets.size(), 1u);

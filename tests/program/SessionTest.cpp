@@ -32,7 +32,7 @@ TEST_F(Session, AWholeSessionFromStartToExit)
             ClickOn(QtWidget(button));
         }
         WhenShown([&] {
-            for (int n = 1; n <= QuestionsPerTest; ++n) {
+            for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
                 TRadioButton* options[] = { Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3 };
                 ClickOn(QtWidget(options[pick(n) - 1]));
                 ClickOn(QtWidget(Form2->Button2));
@@ -56,7 +56,7 @@ TEST_F(Session, AWholeSessionFromStartToExit)
     const std::vector<tests::Question> sample = tests::SampleQuestions();
     ASSERT_EQ(sample.size(), 15u);
     int score = 0;
-    for (int n = 1; n <= QuestionsPerTest; ++n)
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
         score += sample[n - 1].right == pick(n);
     EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(score) + " баллов.");
     EXPECT_EQ(gradeLine, "Ваша оценка " + std::to_string(tests::GradeForScore(score)));

@@ -60,39 +60,39 @@ TEST_F(TestRun, ReadQuestionDropsEveryFirstCharacterAndTakesThePlusLineAsTheRigh
         { "plus inside a line marks nothing", "?Q\n-a+\n- +b\n-c\n", "Q", { "a+", " +b", "c" }, 0 },
         { "CR LF and a CR inside", "?Q\r\n+a\rb\r\n-c\r\n-d", "Q", { "ab", "c", "d" }, 1 },
     };
+    quiz::TestSession session;
     for (const auto& c : cases) {
         folder.Write("Zyx_vopr.txt", ToCp1251(c.block));
         // A marked block before each case shows that nothing is carried over from it.
-        RightAnswer = 3;
-        StartTest();
-        ReadQuestion();
-        EXPECT_EQ(QuestionText, c.question) << c.name;
+        session.RightAnswer = 3;
+        session.StartTest();
+        session.ReadQuestion();
+        EXPECT_EQ(session.QuestionText, c.question) << c.name;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Answers[i], c.options[i]) << c.name << " option " << i + 1;
-        EXPECT_EQ(RightAnswer, c.right) << c.name;
-        EXPECT_EQ(QuestionNumber, 1) << c.name;
-        CloseFile(QuestionFile);
-        CheckIOResult();
+            EXPECT_EQ(session.Answers[i], c.options[i]) << c.name << " option " << i + 1;
+        EXPECT_EQ(session.RightAnswer, c.right) << c.name;
+        EXPECT_EQ(session.QuestionNumber, 1) << c.name;
+        session.EndTest();
     }
 }
 
 TEST_F(TestRun, AShortFileGivesEmptyBlocksWithoutErrorAndNothingMarked)
 {
     WriteQuestions(NumberedQuestions({ 2, 3 }));
-    StartTest();
-    for (int n = 1; n <= QuestionsPerTest; ++n) {
-        ReadQuestion();
+    quiz::TestSession session;
+    session.StartTest();
+    for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+        session.ReadQuestion();
         if (n <= 2) {
-            EXPECT_EQ(QuestionText, "Вопрос номер " + std::to_string(n) + "?");
+            EXPECT_EQ(session.QuestionText, "Вопрос номер " + std::to_string(n) + "?");
         } else {
-            EXPECT_EQ(QuestionText, "") << n;
-            EXPECT_EQ(Answers, (std::array<std::string, 3> { "", "", "" })) << n;
-            EXPECT_EQ(RightAnswer, 0) << n;
+            EXPECT_EQ(session.QuestionText, "") << n;
+            EXPECT_EQ(session.Answers, (std::array<std::string, 3> { "", "", "" })) << n;
+            EXPECT_EQ(session.RightAnswer, 0) << n;
         }
     }
-    EXPECT_EQ(QuestionNumber, QuestionsPerTest);
-    CloseFile(QuestionFile);
-    CheckIOResult();
+    EXPECT_EQ(session.QuestionNumber, quiz::QuestionsPerTest);
+    session.EndTest();
 }
 
 TEST_F(TestRun, TheSameQuestionsReadTheSameInEveryEncodingAndLineEnd)
@@ -110,16 +110,16 @@ TEST_F(TestRun, TheSameQuestionsReadTheSameInEveryEncodingAndLineEnd)
     };
     for (const auto& [name, bytes] : files) {
         folder.Write("Zyx_vopr.txt", bytes);
-        StartTest();
+        quiz::TestSession session;
+        session.StartTest();
         for (const Question& q : questions) {
-            ReadQuestion();
-            EXPECT_EQ(QuestionText, q.text) << name;
+            session.ReadQuestion();
+            EXPECT_EQ(session.QuestionText, q.text) << name;
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(Answers[i], q.options[i]) << name;
-            EXPECT_EQ(RightAnswer, q.right) << name;
+                EXPECT_EQ(session.Answers[i], q.options[i]) << name;
+            EXPECT_EQ(session.RightAnswer, q.right) << name;
         }
-        CloseFile(QuestionFile);
-        CheckIOResult();
+        session.EndTest();
     }
 }
 
@@ -129,13 +129,13 @@ TEST_F(TestRun, TheSampleInUtf16GivesTheSameFifteenQuestionsAsInWindows1251)
 {
     const auto readTest = [] {
         std::vector<std::array<std::string, 5>> test;
-        StartTest();
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
-            ReadQuestion();
-            test.push_back({ QuestionText, Answers[0], Answers[1], Answers[2], std::to_string(RightAnswer) });
+        quiz::TestSession session;
+        session.StartTest();
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+            session.ReadQuestion();
+            test.push_back({ session.QuestionText, session.Answers[0], session.Answers[1], session.Answers[2], std::to_string(session.RightAnswer) });
         }
-        CloseFile(QuestionFile);
-        CheckIOResult();
+        session.EndTest();
         return test;
     };
     const auto sample = readTest(); // the fixture put the sample into the folder
@@ -152,12 +152,13 @@ TEST_F(TestRun, TheSampleInUtf16GivesTheSameFifteenQuestionsAsInWindows1251)
 TEST(TestRunGrade, FollowsTheTableAtEveryEdgeAndAScoreOfZeroIsTwo)
 {
     const int grades[] = { 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5 };
+    quiz::TestSession session;
     for (int previous : { 0, 5 }) {
         for (int score = 0; score <= 15; ++score) {
-            Grade = previous;
-            Score = score;
-            WorkOutGrade();
-            EXPECT_EQ(Grade, grades[score]) << "score " << score << " after grade " << previous;
+            session.Grade = previous;
+            session.Score = score;
+            session.WorkOutGrade();
+            EXPECT_EQ(session.Grade, grades[score]) << "score " << score << " after grade " << previous;
         }
     }
 }
@@ -174,7 +175,7 @@ TEST_F(TestRun, AWholeTestScoresTheAnswerSheetAndShowsTheScoreAndGradeLines)
     std::string scoreLine, gradeLine;
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] {
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
             questionLines.push_back(Form2->Label1->Caption());
             EXPECT_EQ(Form2->RadioButton1->Caption(), "Ответ " + std::to_string(n) + ".1");
             EXPECT_EQ(Form2->RadioButton3->Caption(), "Ответ " + std::to_string(n) + ".3");
@@ -197,7 +198,7 @@ TEST_F(TestRun, AWholeTestScoresTheAnswerSheetAndShowsTheScoreAndGradeLines)
     EXPECT_FALSE(nextEnabledAtEnd);
     EXPECT_EQ(scoreLine, "Вы набрали 10 баллов.");
     EXPECT_EQ(gradeLine, "Ваша оценка 3");
-    EXPECT_EQ(Score, 10);
+    EXPECT_EQ(Form2->Session.Score, 10);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -213,7 +214,7 @@ TEST_F(TestRun, ScoresAtTheGradeEdgesGiveTheirGradeLines)
     for (const auto& c : cases) {
         std::string scoreLine, gradeLine;
         WhenShown([&] {
-            for (int n = 1; n <= QuestionsPerTest; ++n)
+            for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
                 Answer(n <= c.right ? AnswerKey[n - 1] : AnswerKey[n - 1] % 3 + 1);
             scoreLine = Form2->Label2->Caption();
             gradeLine = Form2->Label3->Caption();
@@ -229,28 +230,28 @@ TEST_F(TestRun, TheNextOpeningStartsAgainAtQuestionOneWithEmptyResultsAndDalsheE
     WriteQuestions(NumberedQuestions(AnswerKey));
     Form2->PageControl1->SetPageIndex(2);
     WhenShown([&] {
-        for (int n = 1; n <= QuestionsPerTest; ++n)
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
             Answer(AnswerKey[n - 1]);
     });
     Form2->ShowModal();
     ASSERT_FALSE(Form2->Button2->Enabled());
-    ASSERT_EQ(Score, 15);
+    ASSERT_EQ(Form2->Session.Score, 15);
     WhenShown([&] {
         EXPECT_TRUE(Form2->Button2->Enabled());
         EXPECT_EQ(Form2->Label1->Caption(), " Вопрос №1. Вопрос номер 1?");
         EXPECT_EQ(Form2->Label2->Caption(), "");
         EXPECT_EQ(Form2->Label3->Caption(), "");
-        EXPECT_EQ(Score, 0);
-        EXPECT_EQ(QuestionNumber, 1);
+        EXPECT_EQ(Form2->Session.Score, 0);
+        EXPECT_EQ(Form2->Session.QuestionNumber, 1);
         // Half way through, the window is closed: the test is abandoned.
         for (int n = 1; n <= 7; ++n)
             Answer(AnswerKey[n - 1]);
-        EXPECT_EQ(Score, 7);
+        EXPECT_EQ(Form2->Session.Score, 7);
     });
     Form2->ShowModal();
     WhenShown([&] {
         EXPECT_EQ(Form2->Label1->Caption(), " Вопрос №1. Вопрос номер 1?");
-        EXPECT_EQ(Score, 0);
+        EXPECT_EQ(Form2->Session.Score, 0);
     });
     Form2->ShowModal();
     EXPECT_TRUE(errors.empty());
@@ -278,14 +279,14 @@ TEST_F(TestRun, TheSelectionIsNeverChangedByTheProgramAndTheFirstOptionLeftScore
     bool stayedOnTwo = true;
     WhenShown([&] {
         // The first option, selected since the window was built, is left alone for every question.
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
             EXPECT_TRUE(Form2->RadioButton1->Checked()) << n;
             ClickOn(QtWidget(Form2->Button2));
         }
     });
     Form2->ShowModal();
     int ones = static_cast<int>(std::count(AnswerKey.begin(), AnswerKey.end(), 1));
-    EXPECT_EQ(Score, ones);
+    EXPECT_EQ(Form2->Session.Score, ones);
     WhenShown([&] {
         ClickOn(QtWidget(Form2->RadioButton2));
         for (int n = 1; n <= 5; ++n) {
@@ -310,7 +311,7 @@ TEST_F(TestRun, ABlockWithoutARightAnswerScoresNothingWhateverTheBlockBeforeSaid
     WhenShown([&] {
         Answer(1);  // question 1: right (1)
         Answer(1);  // question 2: no right answer; option 1 was right before
-        EXPECT_EQ(Score, 1);
+        EXPECT_EQ(Form2->Session.Score, 1);
     });
     Form2->ShowModal();
 }
@@ -322,7 +323,7 @@ TEST_F(TestRun, AShortFileStillRunsToQuestionFifteenWithEmptyQuestions)
     std::string lineFour, lineFifteen, option;
     std::string scoreLine;
     WhenShown([&] {
-        for (int n = 1; n <= QuestionsPerTest; ++n) {
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
             if (n == 4)
                 lineFour = Form2->Label1->Caption();
             if (n == 15) {
@@ -354,8 +355,8 @@ TEST_F(TestRun, WithoutTheQuestionFileTheThreeErrorsComeInTheirOrderAndTheTestNe
         for (int i = 0; i < 20; ++i)
             ClickOn(QtWidget(Form2->Button2));
         EXPECT_TRUE(Form2->Button2->Enabled());
-        EXPECT_EQ(QuestionNumber, 0);
-        EXPECT_EQ(Score, 0);
+        EXPECT_EQ(Form2->Session.QuestionNumber, 0);
+        EXPECT_EQ(Form2->Session.Score, 0);
     });
     Form2->ShowModal();
     EXPECT_EQ(atShow, (std::vector<std::string> { "File not found." }));

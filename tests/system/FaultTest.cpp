@@ -37,7 +37,7 @@ protected:
         std::string scoreLine;
         Form2->PageControl1->SetPageIndex(2);
         WhenShown([&] {
-            for (int n = 1; n <= QuestionsPerTest && Form2->Button2->Enabled(); ++n) {
+            for (int n = 1; n <= quiz::QuestionsPerTest && Form2->Button2->Enabled(); ++n) {
                 if (beforeQuestion)
                     beforeQuestion(n);
                 ClickOn(QtWidget(Form2->Button2));
@@ -82,10 +82,10 @@ TEST_F(Fault, AFileTruncatedDuringATestReadsAsEmptyFromWhereItEnds)
     EXPECT_EQ(last, " Вопрос №15. ");
     // How much was read ahead before the truncation decides the score; the lines show it whole.
     // The first option stayed selected, and questions 1 and 2 were read before the file was cut.
-    EXPECT_GE(Score, (AnswerKey[0] == 1) + (AnswerKey[1] == 1));
-    EXPECT_LE(Score, QuestionsPerTest);
-    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
-    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Score)));
+    EXPECT_GE(Form2->Session.Score, (AnswerKey[0] == 1) + (AnswerKey[1] == 1));
+    EXPECT_LE(Form2->Session.Score, quiz::QuestionsPerTest);
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Form2->Session.Score) + " баллов.");
+    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Form2->Session.Score)));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -146,7 +146,8 @@ int StartTestAsAnOrdinaryUser()
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(100);
         try {
-            StartTest();
+            quiz::TestSession session;
+            session.StartTest();
         } catch (const EInOutError& error) {
             _exit(error.ErrorCode());
         }
@@ -213,7 +214,7 @@ TEST_F(Fault, AFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
         } else {
             TakeTest();
             std::vector<std::string> expected { InOutErrorMessage(c.code) + "." };
-            expected.insert(expected.end(), QuestionsPerTest, "I/O error 104.");
+            expected.insert(expected.end(), quiz::QuestionsPerTest, "I/O error 104.");
             expected.push_back("I/O error 103.");
             EXPECT_EQ(errors, expected);
             EXPECT_FALSE(Form2->Showing());
@@ -246,9 +247,9 @@ TEST_F(Fault, NulBytesAndBinaryAreShownAsTextWithoutACrash)
             first = Form2->Label1->Caption();
     });
     EXPECT_EQ(first, std::string(" Вопрос №1. ") + std::string("\0\0question\0", 11));
-    EXPECT_LE(Score, QuestionsPerTest);
-    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Score) + " баллов.");
-    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Score)));
+    EXPECT_LE(Form2->Session.Score, quiz::QuestionsPerTest);
+    EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Form2->Session.Score) + " баллов.");
+    EXPECT_EQ(Form2->Label3->Caption(), "Ваша оценка " + std::to_string(GradeForScore(Form2->Session.Score)));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -266,13 +267,13 @@ TEST_F(Fault, AFileOfOneHugeLineStartsTheTestAndShowsTheBeginningOfTheQuestion)
     WhenShown([&] {
         shown = static_cast<QLabel*>(QtWidget(Form2->Label1))->text().left(20).toStdString();
         captionSize = Form2->Label1->Caption().size();
-        for (int n = 1; n <= QuestionsPerTest; ++n)
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
             ClickOn(QtWidget(Form2->Button2));
     });
     Form2->ShowModal();
     EXPECT_EQ(shown, " Вопрос №1. xxxxxxxx");
     EXPECT_EQ(captionSize, std::string(" Вопрос №1. ").size() + size - 1);
-    EXPECT_EQ(QuestionText.size(), 0u);
+    EXPECT_EQ(Form2->Session.QuestionText.size(), 0u);
     EXPECT_EQ(Form2->Label2->Caption(), "Вы набрали 0 баллов.");
     EXPECT_TRUE(errors.empty());
 }

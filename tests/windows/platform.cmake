@@ -32,7 +32,7 @@ add_executable(platform_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/journal/JournalTestSupport.h
   ${CMAKE_SOURCE_DIR}/tests/journal/RecordTest.cpp
 )
-target_link_libraries(platform_windows_tests PRIVATE platform GTest::gtest GTest::gtest_main)
+target_link_libraries(platform_windows_tests PRIVATE quiz platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(platform_windows_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_wine_gtest(Platform.windows_tests platform_windows_tests
   ENVIRONMENT "EXPECTED_HOST_NAME=${windows_test_host}"

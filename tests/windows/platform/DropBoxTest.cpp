@@ -3,7 +3,7 @@
 // name; a name that another writer takes meanwhile is never replaced; twenty writers at once; and
 // the start-up check names what is wrong with the folder.
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace platform;
+using namespace quiz;
 
 namespace {
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "src/Grading.h"
+#include "quiz/Grading.h"
+
+namespace quiz {
 
 bool AnswerScores(int chosen, int right)
 {
@@ -17,4 +19,6 @@ int GradeForScore(int score)
     if (score > 5)
         return 3;
     return 2;
+}
+
 }

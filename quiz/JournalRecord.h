@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "quiz/Test.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace quiz {
 
 // A record of the class journal: one test that a student took, as one UTF-8 text file with one
 // field a line, readable in any text editor. The first line names the format and its version;
@@ -32,7 +34,6 @@ namespace platform {
 // the question (0: none was marked), "выбран" the option the student chose (0: none). A test that
 // was broken off is "нет" and has the grade 0, since no grade was shown for it.
 
-constexpr int kRecordQuestions = 15;
 constexpr int kRecordFormatVersion = 1;
 // The longest name and class a record holds, in characters.
 constexpr std::size_t kRecordNameLength = 100;
@@ -56,7 +57,7 @@ struct JournalRecord {
     bool finished = false;
     std::string questionFile;
     std::string questionSha256;
-    std::array<RecordAnswer, kRecordQuestions> answers {};
+    std::array<RecordAnswer, QuestionsPerTest> answers {};
     int score = 0;
     int grade = 0; // 2 to 5 for a finished test, 0 for one broken off
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 
 #include "platform/Encoding.h"
 #include "platform/LocalTime.h"
@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace platform {
+namespace quiz {
 
 namespace {
 
@@ -89,8 +89,8 @@ std::string TextValue(std::string_view value, std::size_t longest, bool mayBeEmp
 
 std::string TimeValue(std::string_view value, const char* what, std::string& out)
 {
-    LocalTimeStamp stamp;
-    if (!ParseLocalIso8601(value, stamp))
+    platform::LocalTimeStamp stamp;
+    if (!platform::ParseLocalIso8601(value, stamp))
         return std::string(what) + " — не время вида 2026-12-17T14:31:40+03:00";
     out = std::string(value);
     return {};
@@ -128,7 +128,7 @@ std::vector<Field> Fields()
         r.questionSha256 = std::string(v);
         return {};
     } });
-    for (int number = 1; number <= kRecordQuestions; ++number) {
+    for (int number = 1; number <= QuestionsPerTest; ++number) {
         fields.push_back({ QuestionKey(number), [number](std::string_view v, JournalRecord& r) -> std::string {
             // "верный R, выбран C" with R and C from 0 to 3.
             const std::string_view right = "верный ";
@@ -144,7 +144,7 @@ std::vector<Field> Fields()
         } });
     }
     fields.push_back({ kScoreKey, [](std::string_view v, JournalRecord& r) -> std::string {
-        if (!SmallNumber(v, 0, kRecordQuestions, r.score))
+        if (!SmallNumber(v, 0, QuestionsPerTest, r.score))
             return "баллы — не число от 0 до 15";
         return {};
     } });
@@ -192,7 +192,7 @@ std::string RecordFieldText(std::string_view text)
         }
         const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
         const std::string_view sequence = text.substr(i, length);
-        if (length > 1 && sequence.size() == length && IsValidUtf8(sequence)) {
+        if (length > 1 && sequence.size() == length && platform::IsValidUtf8(sequence)) {
             // C1 control characters (U+0080..U+009F) are control characters too.
             if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0)
                 out += ' ';
@@ -225,7 +225,7 @@ std::string FormatRecord(const JournalRecord& record)
     line(kFinishedKey, record.finished ? "да" : "нет");
     line(kQuestionFileKey, record.questionFile);
     line(kShaKey, record.questionSha256);
-    for (int number = 1; number <= kRecordQuestions; ++number)
+    for (int number = 1; number <= QuestionsPerTest; ++number)
         line(QuestionKey(number), AnswerValue(record.answers[number - 1]));
     line(kScoreKey, std::to_string(record.score));
     line(kGradeKey, std::to_string(record.grade));
@@ -265,7 +265,7 @@ RecordReading ReadRecord(std::string_view text)
                 return Problem(RecordProblem::CutOff, number,
                     line.empty() ? "файл обрывается перед этой строкой" : "файл обрывается посреди строки");
         }
-        if (!IsValidUtf8(line))
+        if (!platform::IsValidUtf8(line))
             return Problem(RecordProblem::NotARecord, number, "текст не в UTF-8");
         if (HasControlCharacter(line))
             return Problem(RecordProblem::NotARecord, number, "в строке управляющий символ");
