@@ -117,8 +117,9 @@ bool TJournal::Busy() const
 
 void TJournal::CheckFolderWhenRunning()
 {
-    if (On())
-        m_checkTimer.SetEnabled(true);
+    // The timer looks at the start-up's findings; nothing here waits for them, so that the main
+    // window comes up at once whatever the folder's server does.
+    m_checkTimer.SetEnabled(true);
 }
 
 void TJournal::PollCheck()

@@ -37,7 +37,9 @@ public:
     static constexpr std::chrono::milliseconds kPollInterval { 50 };
     // How long a test that is starting waits at most to know whether the journal is on, where the
     // start folder's file system is slow to say whether the journal's folder is there.
-    static constexpr std::chrono::milliseconds kPresenceWait { 200 };
+    // A local disk answers at once; the bound holds only where the start folder is on a server
+    // that does not answer.
+    static constexpr std::chrono::milliseconds kPresenceWait { 2000 };
 
     // Starts the start-up's thread: the journal is on when the start folder holds its folder at
     // the moment the program starts.
