@@ -2,6 +2,7 @@
 // The class journal in the real windows, on the offscreen platform: the name dialog as a form of
 // its own, and the course window asking for the name and writing the records into a real folder.
 #include "platform/Definition.h"
+#include "platform/DropBox.h"
 #include "platform/qt/QtAccess.h"
 #include "platform/Sha256.h"
 #include "src/Unit3.h"
@@ -16,7 +17,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -573,6 +577,105 @@ TEST_F(CourseJournal, AWindowClosedBeforeTheFirstAnswerOrAfterTheLastAsksNothing
         WaitFor([] { return !Form2->Journal->Writing(); });
         EXPECT_EQ(RecordFiles(kFolder).size(), finish ? 1u : 0u);
     }
+}
+
+namespace {
+
+// The real Samba share of tests/journal/samba-share.sh, for the windows: started in the folder
+// given, stopped when the object goes.
+class SambaRig {
+public:
+    explicit SambaRig(const std::string& dir)
+        : m_dir(dir)
+    {
+        const std::string possible = Run("can-run");
+        if (possible.rfind("yes", 0) != 0) {
+            m_skipped = possible;
+            return;
+        }
+        for (int attempt = 0; attempt < 5 && m_share.empty(); ++attempt) {
+            const std::string port = std::to_string(20000 + static_cast<int>(::getpid() * 7 + attempt * 131) % 30000);
+            const std::string started = Run("start " + m_dir + " " + port + " " + std::to_string(::getpid()));
+            if (started.rfind("ready ", 0) == 0)
+                m_share = started.substr(6, started.find('\n') - 6);
+            else
+                Run("stop " + m_dir);
+        }
+    }
+    ~SambaRig()
+    {
+        if (m_skipped.empty())
+            Run("stop " + m_dir);
+    }
+    const std::string& Skipped() const { return m_skipped; }
+    const std::string& Share() const { return m_share; }
+    void Do(const std::string& what) { Run(what + " " + m_dir); }
+
+private:
+    static std::string Run(const std::string& arguments)
+    {
+        const std::string command = "timeout 60 bash " + std::string(SOURCE_DIR) + "/tests/journal/samba-share.sh "
+            + arguments + " 2>&1";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            ::pclose(pipe);
+        }
+        return out;
+    }
+    std::string m_dir;
+    std::string m_share;
+    std::string m_skipped;
+};
+
+}
+
+TEST_F(CourseJournal, AHungServerHoldsNeitherTheMainWindowNorATestAndTheRecordIsKeptOnTheComputer)
+{
+    SambaRig rig(folder.Path() + "/samba");
+    if (!rig.Skipped().empty())
+        GTEST_SKIP() << "no SMB share through FUSE on this machine: " << rig.Skipped();
+    ASSERT_FALSE(rig.Share().empty());
+    // The journal's folder is a link to a drop box on the share, whose server is stopped before
+    // the program's windows are built.
+    Application->DestroyForms();
+    ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
+    ASSERT_EQ(::symlink((rig.Share() + "/box").c_str(), kFolder.c_str()), 0);
+    rig.Do("freeze");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+    Form1->Show();
+    Form2->Journal->CheckFolderWhenRunning();
+    // The main window is up and the event loop turns while the start-up's check still waits
+    // for the server.
+    EXPECT_TRUE(WaitFor([] { return QtWidget(Form1)->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_TRUE(Form2->Journal->Busy()) << "the check ended although the server is stopped";
+    EXPECT_TRUE(Form2->Journal->On());
+
+    // A whole test while the server is stopped: the window answers throughout, and the record is
+    // kept on this computer.
+    NameAnswerer answer([] { TypeName("Орлова Вера", "11А"); });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
+            Answer(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 15000));
+    });
+    Form1->Button3Click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("сохранён на этом компьютере"), std::string::npos) << errors[0];
+    const std::string kept = folder.Path() + "/data/pascal-loops/kept-records";
+    const std::vector<std::string> keptNames = RecordFiles(kept);
+    ASSERT_EQ(keptNames.size(), 1u);
+
+    // The hand-in of the kept record once the server is back is the drop box's own test on
+    // the same share (Journal.SambaShare.*); here the server is let go and the windows closed.
+    rig.Do("thaw");
+    Form1->Hide();
 }
 
 // The program's windows in a start folder without the journal's folder.

@@ -86,7 +86,7 @@ protected:
         std::random_device random;
         for (int attempt = 0; attempt < 5 && s_share.empty(); ++attempt) {
             const int port = 20000 + static_cast<int>(random() % 30000);
-            const ProgramRun started = Rig({ "start", s_dir, std::to_string(port) });
+            const ProgramRun started = Rig({ "start", s_dir, std::to_string(port), std::to_string(::getpid()) });
             if (started.ran && started.status == 0 && FirstLine(started.out).rfind("ready ", 0) == 0)
                 s_share = FirstLine(started.out).substr(6);
             else

@@ -5,8 +5,12 @@
 # the FUSE SMB client smbnetfs, which mounts the server's shares into a folder. Everything lives
 # under the folder given, and every wait is bounded.
 #
-#   samba-share.sh start DIR PORT   starts the server on 127.0.0.1:PORT and the mount in DIR/mnt;
-#                                   prints "ready DIR/mnt/127.0.0.1:PORT" once a share answers
+#   samba-share.sh start DIR PORT [OWNER]
+#                                   starts the server on 127.0.0.1:PORT and the mount in DIR/mnt;
+#                                   prints "ready DIR/mnt/127.0.0.1:PORT" once a share answers;
+#                                   with OWNER, a process number, everything is stopped once that
+#                                   process has ended, so that a test killed on its time-out
+#                                   leaves no server and no mount behind
 #   samba-share.sh stop DIR         ends both and removes the mount
 #   samba-share.sh freeze DIR       stops the server's processes (SIGSTOP): a hung server
 #   samba-share.sh thaw DIR         lets them go on (SIGCONT)
@@ -172,6 +176,11 @@ EOF
     echo "the share was not mounted; smbnetfs said:" >&2
     tail -20 "$dir/log/smbnetfs.out" "$dir/log/smbnetfs.log" >&2 || true
     exit 1
+  fi
+  if [[ -n ${4:-} ]]; then
+    owner=$4
+    setsid bash -c 'while kill -0 "$0" 2>/dev/null; do sleep 1; done; exec bash "$1" stop "$2"' \
+      "$owner" "$0" "$dir" </dev/null >/dev/null 2>&1 &
   fi
   echo "ready $share"
   ;;
