@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 
 #include "platform/Backend.h"
+#include "platform/QuestionBox.h"
 #include "platform/Utf8.h"
 
 #include <cstdio>
@@ -102,6 +103,15 @@ void TApplication::ShowException(const std::string& message)
     m_windows->RunModal(nullptr, [&](TForm* ownerForm) {
         RunMessageBox(MessageKind::Error, m_title, WithFullStop(message), ownerForm);
     });
+}
+
+bool TApplication::AskQuestion(const std::string& text, const std::string& action, const std::string& keep)
+{
+    bool chosen = false;
+    m_windows->RunModal(nullptr, [&](TForm* ownerForm) {
+        chosen = RunQuestionBox(m_title, text, action, keep, ownerForm);
+    });
+    return chosen;
 }
 
 void TApplication::ShowWarning(const std::string& message)

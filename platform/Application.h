@@ -82,6 +82,10 @@ public:
     // A warning box: the text with its full stop, the application title, one OK button and the
     // warning icon, modal to the whole program, over the active window.
     void ShowWarning(const std::string& message);
+    // A question box: the text as it is, the application title, the warning icon and two
+    // buttons, modal to the whole program, over the active window. True when `action` was
+    // chosen; `keep` is the default button, and Escape and the close button choose it too.
+    bool AskQuestion(const std::string& text, const std::string& action, const std::string& keep);
     std::function<void(const std::string& text)> OnException;
 
 private:

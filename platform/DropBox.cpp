@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DropBox.h"
 #include "platform/DropBoxFiles.h"
+#include "platform/FileSystem.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 
 namespace platform {
@@ -49,6 +51,8 @@ std::string Reason(int error)
         return "файл с именем новой записи уже есть";
     case ETIMEDOUT:
         return "папка результатов не отвечает (сервер или сеть недоступны)";
+    case EBUSY:
+        return "сервер с папкой результатов считает файл записи занятым";
     default:
         return ErrorReason(error);
     }
@@ -97,6 +101,32 @@ FolderCheck FolderFailure(const std::string& folder, int error)
     check.message = "В папку результатов «" + folder + "» нельзя записать: " + Reason(error) + " ("
         + ErrorName(error) + "). Результаты тестов НЕ будут записаны в журнал. Позовите учителя.";
     return check;
+}
+
+FolderCheck DropBoxShareFailure(const std::string& folder, int error)
+{
+    FolderCheck check;
+    check.error = error;
+    check.message = "В папку результатов «" + folder + "» нельзя записать: общая папка сервера не даёт создать "
+        + "в ней ни одного файла (" + ErrorName(error) + "). Так бывает с папкой-ящиком (права 1733) на общей "
+        + "папке Samba без параметра «case sensitive = yes». Результаты тестов НЕ будут записаны в журнал. "
+        + "Позовите учителя.";
+    return check;
+}
+
+std::string KeptMessage(const DropBoxResult& result)
+{
+    return "Результат теста пока не записан в журнал: " + Reason(result.error) + " (" + ErrorName(result.error)
+        + ", " + StepName(result.step) + "). Результат сохранён на этом компьютере и будет передан в журнал "
+        + "сам, когда папка результатов станет доступна: после следующего теста или при следующем запуске "
+        + "программы на этом компьютере под этой же учётной записью.";
+}
+
+std::string MayStillAppearMessage(const DropBoxResult& result)
+{
+    return "Результат теста, возможно, ещё появится в журнале: " + Reason(result.error) + " ("
+        + ErrorName(result.error) + ", " + StepName(result.step) + "), а сохранить его на этом компьютере "
+        + "не удалось. Сообщите учителю, что результат может быть не записан, и назовите эту причину.";
 }
 
 std::string SafeComputerName(std::string_view computer)
@@ -150,7 +180,13 @@ bool IsTemporaryRecordName(std::string_view name)
 DropBoxResult WriteToDropBox(const std::string& folder, std::string_view content, std::string_view computer,
     std::time_t moment)
 {
-    return Write(folder, content, computer, moment, nullptr);
+    std::string final;
+    std::string temporary;
+    if (!NewRecordNames(moment, computer, final, temporary))
+        return Failure(DropBoxStep::Random, errno);
+    DropBoxResult result = Write(folder, content, final, temporary, nullptr);
+    result.recordName = final;
+    return result;
 }
 
 struct DropBoxWrite::State {
@@ -158,16 +194,26 @@ struct DropBoxWrite::State {
     std::condition_variable ended;
     bool done = false;
     DropBoxResult result;
+    std::string recordName;
     std::atomic<int> phase { Running };
 };
 
 DropBoxWrite::DropBoxWrite(std::string folder, std::string content, std::string computer, std::time_t moment)
     : m_state(std::make_shared<State>())
 {
+    // The names are chosen here, so that the caller knows the record's name even when the write
+    // is given up on.
+    std::string temporary;
+    if (!NewRecordNames(moment, computer, m_state->recordName, temporary)) {
+        m_state->result = Failure(DropBoxStep::Random, errno);
+        m_state->done = true;
+        return;
+    }
     try {
         std::thread([state = m_state, folder = std::move(folder), content = std::move(content),
-                        computer = std::move(computer), moment] {
-            DropBoxResult result = Write(folder, content, computer, moment, &state->phase);
+                        final = m_state->recordName, temporary = std::move(temporary)] {
+            DropBoxResult result = Write(folder, content, final, temporary, &state->phase);
+            result.recordName = final;
             std::lock_guard<std::mutex> lock(state->mutex);
             state->result = std::move(result);
             state->done = true;
@@ -176,6 +222,7 @@ DropBoxWrite::DropBoxWrite(std::string folder, std::string content, std::string 
     } catch (const std::system_error& error) {
         // No thread could be started: nothing was written, and the caller is told so.
         m_state->result = Failure(DropBoxStep::Create, error.code().value());
+        m_state->result.recordName = m_state->recordName;
         m_state->done = true;
     }
 }
@@ -195,12 +242,21 @@ bool DropBoxWrite::Wait(std::chrono::milliseconds limit)
 DropBoxResult DropBoxWrite::Result(std::chrono::milliseconds grace)
 {
     int expected = Running;
-    if (!m_state->phase.compare_exchange_strong(expected, GivenUp) && expected == Naming)
+    const bool naming = !m_state->phase.compare_exchange_strong(expected, GivenUp) && expected == Naming;
+    if (naming)
         Wait(grace);
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (m_state->done)
         return m_state->result;
-    return Failure(DropBoxStep::TimedOut, ETIMEDOUT);
+    DropBoxResult result = Failure(DropBoxStep::TimedOut, ETIMEDOUT);
+    result.recordName = m_state->recordName;
+    // The final name is still being given: the record may turn up yet, and the message says so.
+    result.mayStillAppear = naming;
+    if (naming)
+        result.message = "Результат теста, возможно, ещё появится в журнале, но пока НЕ записан: "
+            + Reason(ETIMEDOUT) + " (" + ErrorName(ETIMEDOUT) + ", " + StepName(DropBoxStep::Name)
+            + "). Сообщите учителю, что результат может быть не записан, и назовите эту причину.";
+    return result;
 }
 
 DropBoxResult WriteToDropBoxWithin(const std::string& folder, std::string_view content, std::string_view computer,
@@ -209,6 +265,84 @@ DropBoxResult WriteToDropBoxWithin(const std::string& folder, std::string_view c
     DropBoxWrite write(folder, std::string(content), std::string(computer), moment);
     write.Wait(limit);
     return write.Result();
+}
+
+namespace {
+
+// A name the writer gives to a record: letters, digits and "-", ending with kRecordSuffix. A kept
+// name of any other form was put there by someone else and is not handed in.
+bool IsRecordName(const std::string& name)
+{
+    const std::string suffix = kRecordSuffix;
+    if (name.size() <= suffix.size() || name.size() > 128 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t i = 0; i + suffix.size() < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+}
+
+int KeepRecord(const std::string& keptFolder, const std::string& recordName, std::string_view content)
+{
+    if (keptFolder.empty())
+        return ENOENT;
+    if (!IsRecordName(recordName))
+        return EINVAL;
+    if (const int error = MakeFolders(keptFolder))
+        return error;
+    const DropBoxResult kept = Write(keptFolder, content, recordName, recordName + kTemporarySuffix, nullptr);
+    return kept.recorded ? 0 : kept.error;
+}
+
+HandInOutcome HandInKeptRecords(const std::string& folder, const std::string& keptFolder)
+{
+    HandInOutcome outcome;
+    if (keptFolder.empty())
+        return outcome;
+    std::vector<std::string> names;
+    for (const std::string& name : NamesInFolder(keptFolder)) {
+        if (IsRecordName(name))
+            names.push_back(name);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        std::string content;
+        if (!ReadWholeFile(keptFolder + "/" + name, content)) {
+            ++outcome.left;
+            continue;
+        }
+        // The temporary name is the record's own with a random part of its own, so that it never
+        // meets the temporary file of the first write of this record, which may still be there.
+        unsigned char bytes[4];
+        if (!RandomBytes(bytes, sizeof bytes)) {
+            ++outcome.left;
+            continue;
+        }
+        static const char digits[] = "0123456789abcdef";
+        std::string temporary = name.substr(0, name.size() - std::string(kRecordSuffix).size()) + "-";
+        for (const unsigned char byte : bytes) {
+            temporary += digits[byte >> 4];
+            temporary += digits[byte & 15];
+        }
+        temporary += std::string(kRecordSuffix) + kTemporarySuffix;
+        const DropBoxResult result = Write(folder, content, name, temporary, nullptr);
+        // A record already under its name got there by an earlier write: the folder has it.
+        const bool there = result.recorded || (result.step == DropBoxStep::Name && result.error == EEXIST);
+        if (there && RemoveFile(keptFolder, name) == 0)
+            ++outcome.handedIn;
+        else
+            ++outcome.left;
+        if (!there && result.step == DropBoxStep::Folder) {
+            // The folder is not there: the other records would fail alike.
+            outcome.left += static_cast<int>(names.size() - i - 1);
+            break;
+        }
+    }
+    return outcome;
 }
 
 FolderCheck CheckDropBoxFolderWithin(const std::string& folder, std::string_view computer,

@@ -61,6 +61,12 @@ struct DropBoxResult {
     DropBoxStep step = DropBoxStep::None;
     std::string fileName;                // the record's final name, when recorded
     std::string message;                 // in Russian, for the student; empty when recorded
+    // The final name chosen for the record, failed or not, once one was chosen: under it a record
+    // kept on this computer is handed in later, so that it is never in the folder twice.
+    std::string recordName;
+    // The write was given up while it was giving the file its final name: the record may still
+    // turn up in the folder under recordName.
+    bool mayStillAppear = false;
 };
 
 // Puts the record's text into the folder as a new file, on the calling thread, and says what came
@@ -99,6 +105,35 @@ private:
 // The write with one bounded wait: what a window calls when a test ends.
 DropBoxResult WriteToDropBoxWithin(const std::string& folder, std::string_view content, std::string_view computer,
     std::time_t moment, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// The records that could not reach the folder are kept on this computer, in the program's own
+// data folder of this account ($XDG_DATA_HOME, or ~/.local/share, then pascal-loops/kept-records
+// on Linux; the local application data folder, then pascal-loops\kept-records, on Windows), each
+// under the final name chosen for it, and handed in later under that same name.
+
+// The folder of the kept records; empty where the system names no data folder of the account.
+std::string KeptRecordsFolder();
+
+// Keeps the record in the folder (made where it is missing) under its final name, written the
+// same atomic way as into the journal's folder. Returns 0 or the errno value of the failure.
+int KeepRecord(const std::string& keptFolder, const std::string& recordName, std::string_view content);
+
+struct HandInOutcome {
+    int handedIn = 0; // records now in the journal's folder whose local copy was removed
+    int left = 0;     // records still kept on this computer
+};
+
+// Puts every record kept in keptFolder into the journal's folder under its own name, as a new
+// file written the usual way, and removes the local copy once the folder has the record: also
+// when it is there already (an earlier write or hand-in got through after all), so that no
+// record is ever there twice. A kept name that is no record's is left alone. Blocks on a folder
+// that does not answer: call it on a thread of its own.
+HandInOutcome HandInKeptRecords(const std::string& folder, const std::string& keptFolder);
+
+// The message for a record that was not written into the folder but kept on this computer.
+std::string KeptMessage(const DropBoxResult& result);
+// The message for a record that might still turn up in the folder and could not be kept either.
+std::string MayStillAppearMessage(const DropBoxResult& result);
 
 // The start-up check of the folder: it exists and is a folder (a symbolic link to one serves),
 // it is not on a read-only file system, and a file can be created in it and removed again.

@@ -30,10 +30,11 @@ enum Phase : int {
     GivenUp = 2,
 };
 
-// Writes one record into the folder (see DropBox.h); phase, where given, is the agreement with
-// a caller that may give up waiting. A failure carries an errno value.
-DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
-    std::time_t moment, std::atomic<int>* phase);
+// Writes one record into the folder (see DropBox.h) under the temporary name, then gives it the
+// final one; phase, where given, is the agreement with a caller that may give up waiting. A
+// failure carries an errno value.
+DropBoxResult Write(const std::string& folderName, std::string_view content, const std::string& final,
+    const std::string& temporary, std::atomic<int>* phase);
 // Fills the bytes from the system's source of random numbers; false, with errno set, when it
 // gives none.
 bool RandomBytes(unsigned char* bytes, std::size_t count);
@@ -46,5 +47,13 @@ std::string Reason(int error);
 std::string StepName(DropBoxStep step);
 DropBoxResult Failure(DropBoxStep step, int error);
 FolderCheck FolderFailure(const std::string& folder, int error);
+// The failure of a drop box on a share that refuses every new file because the students may not
+// list it: the share lacks the setting a drop box needs.
+FolderCheck DropBoxShareFailure(const std::string& folder, int error);
+
+// Makes the folder and those above it where missing, for this account alone; 0 or errno.
+int MakeFolders(const std::string& path);
+// Removes the file of that name from the folder; 0 or errno.
+int RemoveFile(const std::string& folder, const std::string& name);
 
 }

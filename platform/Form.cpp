@@ -105,6 +105,11 @@ void TForm::LeaveModalState()
 
 void TForm::Close()
 {
+    // A modal window that is closing already (its result is set) is not asked again.
+    if (m_modal && m_modalResult != mrNone)
+        return;
+    if (OnCloseQuery && !OnCloseQuery())
+        return;
     if (m_modal) {
         SetModalResult(mrCancel);
         return;

@@ -69,6 +69,9 @@ public:
 
     std::function<void()> OnShow;
     std::function<void()> OnHide;
+    // Asked by Close() before the window closes, whichever way the user closed it (a button, the
+    // close box, the system menu, Alt+F4): false keeps the window open.
+    std::function<bool()> OnCloseQuery;
 
     // The window's client area drawn as it would stand on the screen, shown or not, as a PNG
     // picture of the client size; empty if it cannot be drawn.

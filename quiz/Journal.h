@@ -22,38 +22,57 @@ namespace quiz {
 bool JournalFolderPresent();
 
 // The class journal as the program keeps it: whether it is on, the start-up check of its
-// folder, and the writes of the records. A write runs on a thread of its own; the window thread
-// only looks at it from a timer of the event loop, every few milliseconds, so that a folder on a
-// server that no longer answers never freezes a window. A write that has not ended within
-// kWriteLimit is given up on and said as not recorded, in the error box.
+// folder, the writes of the records, and the records kept on this computer. Nothing the journal
+// does with its folder runs on the window's thread: at start-up a thread of its own looks whether
+// the folder is there, checks it and hands in what was kept; a write runs on a thread of its own,
+// which the window thread only looks at from a timer of the event loop, every few milliseconds,
+// so that a folder on a server that no longer answers never freezes a window. A write that has not
+// ended within kWriteLimit is given up on. A record that was not written is kept in the account's
+// data folder (platform::KeptRecordsFolder) and said so in the error box; what is kept is handed
+// in at the next start and after each test that reached the folder.
 class TJournal {
 public:
     static constexpr std::chrono::milliseconds kWriteLimit { 5000 };
     static constexpr std::chrono::milliseconds kPollInterval { 50 };
+    // How long a test that is starting waits at most to know whether the journal is on, where the
+    // start folder's file system is slow to say whether the journal's folder is there.
+    // A local disk answers at once; the bound holds only where the start folder is on a server
+    // that does not answer.
+    static constexpr std::chrono::milliseconds kPresenceWait { 2000 };
 
-    // The journal is on when the start folder holds its folder at the moment the program starts.
+    // Starts the start-up's thread: the journal is on when the start folder holds its folder at
+    // the moment the program starts.
     TJournal();
-    // Writes still running are waited for, each up to what is left of its limit.
+    // Writes still running are waited for, each up to what is left of its limit; a record that
+    // did not reach the folder by then is kept on this computer.
     ~TJournal();
     TJournal(const TJournal&) = delete;
     TJournal& operator=(const TJournal&) = delete;
 
-    bool On() const { return m_on; }
+    // Whether the journal is on. Where the start-up has not yet found out within kPresenceWait,
+    // the journal is taken to be on: a name that a file system takes that long to look up is one
+    // that something stands under.
+    bool On() const;
 
-    // Once the event loop runs (over the main window, which is shown by then), checks that a
-    // record can be written into the folder, and says in a warning box when not. Does nothing
-    // with the journal off.
+    // Once the event loop runs (over the main window, which is shown by then), says in a warning
+    // box that no record can be written into the folder, as soon as the start-up's check knows
+    // it. Does nothing with the journal off.
     void CheckFolderWhenRunning();
 
     // Starts writing the record as a new file of the folder. When the write has ended (or has
-    // been given up on), a failure is said in the error box; a success says nothing.
+    // been given up on), a failure is said in the error box, with the record kept on this computer
+    // where it can be; a success says nothing.
     void Write(const JournalRecord& record);
     // Whether some write has not yet been looked at to its end.
     bool Writing() const { return !m_writes.empty() || !m_failures.empty(); }
+    // Whether the start-up or a hand-in of kept records is still running.
+    bool Busy() const;
 
     // The name and the class last given in this run of the program, for the next test.
     std::string lastName;
     std::string lastClass;
+
+    struct StartUp;
 
 private:
     struct Pending {
@@ -62,10 +81,18 @@ private:
         // A finished test's score and grade are still on the screen when the box says the record
         // failed; a broken-off test's window is already closed.
         bool finished = false;
+        // The record's text, kept on this computer when it does not reach the folder.
+        std::string content;
     };
     void Poll();
+    void PollCheck();
+    // Starts handing in the kept records on a thread of its own, unless one is running.
+    void StartHandIn();
+    // Keeps a record that did not reach the folder; the message to say of it.
+    std::string Keep(const platform::DropBoxResult& result, const std::string& content);
 
-    bool m_on = false;
+    std::shared_ptr<StartUp> m_startUp;
+    std::string m_keptFolder;
     std::vector<Pending> m_writes;
     // The messages of failed writes not yet said.
     std::vector<std::string> m_failures;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "src/Unit2.h"
 
+#include "platform/Application.h"
 #include "quiz/Grading.h"
 #include "src/Unit3.h"
 
@@ -35,6 +36,7 @@ TForm2::TForm2()
     Bind("Button1", Button1);
     Bind("Button2", Button2);
     Journal = std::make_unique<quiz::TJournal>();
+    OnCloseQuery = [this] { return MayBreakOffTest(); };
     m_askTimer.SetInterval(0);
     m_askTimer.OnTimer = [this] {
         m_askTimer.SetEnabled(false);
@@ -154,6 +156,17 @@ void TForm2::FormHide()
     if (m_journalTest.OwesBrokenOffRecord())
         WriteRecord(false);
     Session.EndTest();
+}
+
+bool TForm2::MayBreakOffTest()
+{
+    // The same test as FormHide's: only a test that would go into the journal as broken off asks.
+    if (!m_journalTest.OwesBrokenOffRecord())
+        return true;
+    return Application->AskQuestion("Тест не закончен: отвечено на " + std::to_string(m_journalTest.answered)
+            + " из " + std::to_string(quiz::QuestionsPerTest)
+            + " вопросов. Прервать тест? Он будет записан как прерванный.",
+        "Прервать", "Продолжить");
 }
 
 void TForm2::Button1Click()

@@ -71,6 +71,9 @@ private:
     void AskNameWhenTestPageInFront();
     void AskName();
     void WriteRecord(bool finished);
+    // Whether the window may close now: with a test that would be recorded as broken off, the
+    // student is asked first, so that a slip of the key or the mouse does not end the test.
+    bool MayBreakOffTest();
 
     quiz::JournalTest m_journalTest;
     platform::TTimer m_askTimer;

@@ -44,6 +44,10 @@ packages=(
   # The program's file opens watched while it runs without the journal, and a read-only mount
   # made in a namespace of its own for the journal's folder.
   strace util-linux mount
+  # The class journal on a real SMB share: a Samba server on the loopback interface, the FUSE SMB
+  # client that mounts it, and nss_wrapper, which gives the server its users without touching the
+  # system's.
+  samba smbnetfs libnss-wrapper
 )
 
 # A package counts as installed when it is, for this machine's own architecture or for all; a

@@ -30,9 +30,10 @@ int ErrnoOf(DWORD error)
     case ERROR_DIRECTORY:
         return ENOTDIR;
     case ERROR_ACCESS_DENIED:
+        return EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return EACCES;
+        return EBUSY;
     case ERROR_WRITE_PROTECT:
         return EROFS;
     case ERROR_DISK_FULL:
@@ -72,6 +73,41 @@ int CheckFolder(const std::string& folder)
     return 0;
 }
 
+// A file that another program holds (a virus scanner, an indexer, a share's client that has not
+// let go yet) cannot be renamed or removed for a moment: ERROR_SHARING_VIOLATION. Such a call is
+// tried again for a short, bounded while; it runs on the write's own thread, never on a window's.
+template <typename Call>
+bool Retrying(Call call)
+{
+    const ULONGLONG until = GetTickCount64() + 3000;
+    DWORD pause = 5;
+    for (;;) {
+        if (call())
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || GetTickCount64() >= until) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(pause);
+        pause = pause < 200 ? pause * 2 : 200;
+    }
+}
+
+bool RemovePath(const std::wstring& path)
+{
+    return Retrying([&] { return DeleteFileW(path.c_str()) != 0; });
+}
+
+// Creates a new file for writing; an existing file or a link in its place is never opened. The
+// file may be deleted or renamed by others while it is open (FILE_SHARE_DELETE), so that a share
+// that a client still holds open never refuses the rename.
+HANDLE CreateNewFile(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        nullptr);
+}
+
 bool WriteAll(HANDLE file, std::string_view content)
 {
     std::size_t written = 0;
@@ -101,27 +137,22 @@ bool RandomBytes(unsigned char* bytes, std::size_t count)
     return true;
 }
 
-DropBoxResult Write(const std::string& folderName, std::string_view content, std::string_view computer,
-    std::time_t moment, std::atomic<int>* phase)
+DropBoxResult Write(const std::string& folderName, std::string_view content, const std::string& final,
+    const std::string& temporary, std::atomic<int>* phase)
 {
-    std::string final;
-    std::string temporary;
-    if (!NewRecordNames(moment, computer, final, temporary))
-        return Failure(DropBoxStep::Random, errno);
     if (const int error = CheckFolder(folderName))
         return Failure(DropBoxStep::Folder, error);
 
     const std::wstring temporaryPath = InFolder(folderName, temporary);
     const std::wstring finalPath = InFolder(folderName, final);
-    HANDLE file = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-        nullptr);
+    HANDLE file = CreateNewFile(temporaryPath);
     if (file == INVALID_HANDLE_VALUE)
         return Failure(DropBoxStep::Create, LastErrno());
 
     auto failAndRemove = [&](DropBoxStep step, int error, const std::wstring& path) {
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
-        DeleteFileW(path.c_str());
+        RemovePath(path);
         return Failure(step, error);
     };
 
@@ -129,8 +160,11 @@ DropBoxResult Write(const std::string& folderName, std::string_view content, std
         return failAndRemove(DropBoxStep::Write, LastErrno(), temporaryPath);
     if (!FlushFileBuffers(file))
         return failAndRemove(DropBoxStep::Sync, LastErrno(), temporaryPath);
-    CloseHandle(file);
+    // Closed before it is renamed: a share renames no file that is open without the right to.
+    const bool closed = CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
+    if (!closed)
+        return failAndRemove(DropBoxStep::Write, LastErrno(), temporaryPath);
 
     if (phase) {
         int expected = Running;
@@ -138,7 +172,7 @@ DropBoxResult Write(const std::string& folderName, std::string_view content, std
             return failAndRemove(DropBoxStep::TimedOut, ETIMEDOUT, temporaryPath);
     }
     // The rename fails where the final name is taken: an existing file is never replaced.
-    if (!MoveFileExW(temporaryPath.c_str(), finalPath.c_str(), MOVEFILE_WRITE_THROUGH))
+    if (!Retrying([&] { return MoveFileExW(temporaryPath.c_str(), finalPath.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }))
         return failAndRemove(DropBoxStep::Name, LastErrno(), temporaryPath);
 
     DropBoxResult result;
@@ -158,13 +192,44 @@ FolderCheck CheckDropBoxFolder(const std::string& folder, std::string_view compu
     if (!NewRecordNames(std::time(nullptr), computer, final, temporary))
         return FolderFailure(folder, errno);
     const std::wstring probe = InFolder(folder, temporary);
-    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateNewFile(probe);
     if (file == INVALID_HANDLE_VALUE)
         return FolderFailure(folder, LastErrno());
     CloseHandle(file);
-    if (!DeleteFileW(probe.c_str()))
+    if (!RemovePath(probe))
         return FolderFailure(folder, LastErrno());
     return FolderCheck { true, 0, {} };
+}
+
+std::string KeptRecordsFolder()
+{
+    wchar_t data[MAX_PATH + 1];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", data, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    return Utf8(std::wstring_view(data, length)) + "\\pascal-loops\\kept-records";
+}
+
+int MakeFolders(const std::string& path)
+{
+    // Each folder of the path from the top; a drive ("C:") or a server's share ("\\server\share")
+    // is there or not, and only the folders below it are made.
+    for (std::size_t separator = path.find_first_of("\\/", 0);; separator = path.find_first_of("\\/", separator + 1)) {
+        const std::string part = path.substr(0, separator);
+        if (!part.empty() && part.back() != ':' && part.find_first_not_of("\\/") != std::string::npos) {
+            if (!CreateDirectoryW(Wide(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS
+                && GetLastError() != ERROR_ACCESS_DENIED && separator == std::string::npos)
+                return LastErrno();
+        }
+        if (separator == std::string::npos)
+            break;
+    }
+    return CheckFolder(path);
+}
+
+int RemoveFile(const std::string& folder, const std::string& name)
+{
+    return RemovePath(InFolder(folder, name)) ? 0 : LastErrno();
 }
 
 bool NameExists(const std::string& path)

@@ -2,6 +2,7 @@
 // The class journal in the real windows, on the offscreen platform: the name dialog as a form of
 // its own, and the course window asking for the name and writing the records into a real folder.
 #include "platform/Definition.h"
+#include "platform/DropBox.h"
 #include "platform/qt/QtAccess.h"
 #include "platform/Sha256.h"
 #include "src/Unit3.h"
@@ -12,9 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -90,6 +96,8 @@ protected:
     void SetUp() override
     {
         ::mkdir(kFolder.c_str(), 0755);
+        // The records that fail are kept in a data folder of the test's own.
+        ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
         ProgramWindows::SetUp();
         Application->CreateForm(Form3);
     }
@@ -338,7 +346,10 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
         }
         m_right[5] = Form2->Session.RightAnswer;
     });
+    // The window is closed after the steps; the student confirms that the test is broken off.
+    BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
     Form1->Button3Click();
+    EXPECT_TRUE(confirm.Answered());
     const RecordReading reading = ReadRecord(OnlyRecord());
     ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
     EXPECT_FALSE(reading.record.finished);
@@ -365,13 +376,13 @@ TEST_F(CourseJournal, ATestBrokenOffAfterFiveAnswersIsRecordedAsNotFinishedAndTh
     EXPECT_EQ(RecordFiles(kFolder).size(), 1u) << "a cancelled test adds no record";
 }
 
-TEST_F(CourseJournal, AFolderRemovedDuringTheTestGivesTheErrorBoxAndTheScoreStays)
+TEST_F(CourseJournal, AFolderRemovedDuringTheTestKeepsTheRecordOnTheComputerAndTheNextTestHandsItIn)
 {
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     std::string scoreLine;
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
-        for (int n = 1; n < quiz::QuestionsPerTest; ++n)
+        for (int n = 1; n < QuestionsPerTest; ++n)
             Answer(Form2->Session.RightAnswer == 0 ? 1 : Form2->Session.RightAnswer);
         ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
         Answer(1);
@@ -381,23 +392,50 @@ TEST_F(CourseJournal, AFolderRemovedDuringTheTestGivesTheErrorBoxAndTheScoreStay
     });
     Form1->Button3Click();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Результат теста НЕ записан в журнал"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Сообщите учителю"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Результат теста пока не записан в журнал"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("сохранён на этом компьютере и будет передан"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Баллы и оценка остаются на экране."), std::string::npos) << errors[0];
     EXPECT_EQ(scoreLine, "Вы набрали " + std::to_string(Form2->Session.Score) + " баллов.");
     struct stat entry;
     EXPECT_NE(::lstat(kFolder.c_str(), &entry), 0) << "the folder is not made again";
+    const std::string kept = folder.Path() + "/data/pascal-loops/kept-records";
+    const std::vector<std::string> keptNames = RecordFiles(kept);
+    ASSERT_EQ(keptNames.size(), 1u);
+    const RecordReading keptReading = ReadRecord(ReadWhole(kept + "/" + keptNames[0]));
+    EXPECT_EQ(keptReading.problem, RecordProblem::None) << keptReading.reason;
+    EXPECT_EQ(keptReading.record.name, "Иванова Мария");
+
+    // The folder is back: the next test is recorded, and the kept record goes in after it, under
+    // its own name, and leaves the computer.
+    ASSERT_EQ(::mkdir(kFolder.c_str(), 0755), 0);
+    NameAnswerer again([] { PressKey(QtWidget(Form3), Qt::Key_Return); });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return again.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= QuestionsPerTest; ++n)
+            Answer(1);
+    });
+    Form1->Button3Click();
+    EXPECT_TRUE(WaitFor([] { return !Form2->Journal->Writing() && !Form2->Journal->Busy(); }));
+    const std::vector<std::string> names = RecordFiles(kFolder);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_NE(std::find(names.begin(), names.end(), keptNames[0]), names.end());
+    EXPECT_EQ(RecordFiles(kept), std::vector<std::string> {});
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(CourseJournal, ABrokenOffTestWhoseRecordFailsIsSaidWithoutPromisingAScoreOnTheScreen)
 {
+    // No data folder can be made either (its place is a file): the record is NOT recorded.
+    folder.Write("data", "not a folder");
     NameAnswerer answer([] { TypeName("Иванова Мария", "9Б"); });
     WhenShown([&] {
         ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
         for (int n = 1; n <= 5; ++n)
             Answer(1);
         ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
+        BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
         Form2->Close();
+        EXPECT_TRUE(confirm.Answered());
     });
     Form1->Button3Click();
     EXPECT_TRUE(WaitFor([&] { return !errors.empty(); }));
@@ -435,8 +473,230 @@ TEST_F(CourseJournal, AJournalEntryThatIsNotAFolderIsSaidAtStartUpInAWarningBox)
     EXPECT_NE(text.find("Позовите учителя"), std::string::npos) << text;
 }
 
+TEST_F(CourseJournal, BackEnterOnAnOptionAndTheCloseBoxAskBeforeATestIsBrokenOffAndContinuingKeepsItGoing)
+{
+    NameAnswerer answer([] { TypeName("Смирнов Антон", "8В"); });
+    const std::string question
+        = "Тест не закончен: отвечено на 3 из 15 вопросов. Прервать тест? Он будет записан как прерванный.";
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+        // How the student answers the question: by Escape, by Enter (on the default button), or
+        // by a click on a button.
+        std::function<void(QMessageBox*)> reply;
+    };
+    auto press = [](int key) { return [key](QMessageBox* shown) { PressKey(shown, key); }; };
+    auto click = [](const char* button) {
+        return [button](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>(button)); };
+    };
+    auto back = [] { ClickOn(QtWidget(Form2->Button1)); };
+    auto enterOnAnOption = [this] {
+        QtWidget(Option(2))->setFocus();
+        PressKey(QtWidget(Form2), Qt::Key_Return);
+    };
+    auto closeBox = [] { QtWidget(Form2)->close(); };
+    const Way ways[] = {
+        { "«Назад», then Escape", back, press(Qt::Key_Escape) },
+        { "Enter on an option, then Enter", enterOnAnOption, press(Qt::Key_Return) },
+        { "the close box, then «Продолжить»", closeBox, click("question_keep") },
+        { "Enter on an option, then «Продолжить»", enterOnAnOption, click("question_keep") },
+    };
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= 3; ++n)
+            Answer(1);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            std::string text, defaultButton, escapeButton;
+            std::vector<std::string> buttons;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            BoxAnswerer box([&](QMessageBox* shown) {
+                text = shown->text().toStdString();
+                icon = shown->icon();
+                for (QAbstractButton* button : shown->buttons())
+                    buttons.push_back(button->text().toStdString());
+                defaultButton = shown->defaultButton() ? shown->defaultButton()->text().toStdString() : "";
+                escapeButton = shown->escapeButton() ? shown->escapeButton()->text().toStdString() : "";
+                way.reply(shown);
+            });
+            way.close();
+            ASSERT_TRUE(WaitFor([&] {
+                return box.Answered() && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            }));
+            EXPECT_EQ(text, question);
+            EXPECT_EQ(icon, QMessageBox::Warning);
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<std::string> { "Прервать", "Продолжить" }));
+            EXPECT_EQ(defaultButton, "Продолжить");
+            EXPECT_EQ(escapeButton, "Продолжить");
+            // The test goes on: the window is open, the question on screen, nothing written.
+            EXPECT_EQ(Form2->ModalResult(), mrNone);
+            EXPECT_TRUE(QtWidget(Form2)->isVisible());
+            EXPECT_EQ(Form2->Session.QuestionNumber, 4);
+            EXPECT_FALSE(Form2->Journal->Writing());
+        }
+        // Escape in the course window itself ends nothing and asks nothing.
+        PressKey(QtWidget(Form2), Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_EQ(Form2->ModalResult(), mrNone);
+        EXPECT_EQ(QApplication::activeModalWidget(), QtWidget(Form2));
+        Answer(1);
+        // At last the student does break the test off.
+        BoxAnswerer confirm([](QMessageBox* shown) { ClickOn(shown->findChild<QPushButton*>("question_action")); });
+        back();
+        EXPECT_TRUE(confirm.Answered());
+        EXPECT_EQ(Form2->ModalResult(), mrCancel);
+    });
+    Form1->Button3Click();
+    const RecordReading reading = ReadRecord(OnlyRecord());
+    ASSERT_EQ(reading.problem, RecordProblem::None) << reading.reason;
+    EXPECT_FALSE(reading.record.finished);
+    int answered = 0;
+    for (const auto& answer : reading.record.answers)
+        answered += answer.chosen != 0;
+    EXPECT_EQ(answered, 4);
+}
+
+TEST_F(CourseJournal, AWindowClosedBeforeTheFirstAnswerOrAfterTheLastAsksNothing)
+{
+    // Before the first answer nothing would be recorded, and after the fifteenth the record is
+    // written: closing loses nothing, so nothing is asked.
+    for (const bool finish : { false, true }) {
+        SCOPED_TRACE(finish ? "after the last answer" : "before the first answer");
+        NameAnswerer answer([] { TypeName("Смирнов Антон", "8В"); });
+        WhenShown([&] {
+            ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+            if (finish) {
+                for (int n = 1; n <= QuestionsPerTest; ++n)
+                    Answer(1);
+            }
+            ClickOn(QtWidget(Form2->Button1));
+            EXPECT_EQ(Form2->ModalResult(), mrCancel) << "no question is asked";
+        });
+        Form1->Button3Click();
+        WaitFor([] { return !Form2->Journal->Writing(); });
+        EXPECT_EQ(RecordFiles(kFolder).size(), finish ? 1u : 0u);
+    }
+}
+
+namespace {
+
+// The real Samba share of tests/journal/samba-share.sh, for the windows: started in the folder
+// given, stopped when the object goes.
+class SambaRig {
+public:
+    explicit SambaRig(const std::string& dir)
+        : m_dir(dir)
+    {
+        const std::string possible = Run("can-run");
+        if (possible.rfind("yes", 0) != 0) {
+            m_skipped = possible;
+            return;
+        }
+        for (int attempt = 0; attempt < 5 && m_share.empty(); ++attempt) {
+            const std::string port = std::to_string(20000 + static_cast<int>(::getpid() * 7 + attempt * 131) % 30000);
+            const std::string started = Run("start " + m_dir + " " + port + " " + std::to_string(::getpid()));
+            if (started.rfind("ready ", 0) == 0)
+                m_share = started.substr(6, started.find('\n') - 6);
+            else
+                Run("stop " + m_dir);
+        }
+    }
+    ~SambaRig()
+    {
+        if (m_skipped.empty())
+            Run("stop " + m_dir);
+    }
+    const std::string& Skipped() const { return m_skipped; }
+    const std::string& Share() const { return m_share; }
+    void Do(const std::string& what) { Run(what + " " + m_dir); }
+
+private:
+    static std::string Run(const std::string& arguments)
+    {
+        const std::string command = "timeout 60 bash " + std::string(SOURCE_DIR) + "/tests/journal/samba-share.sh "
+            + arguments + " 2>&1";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            ::pclose(pipe);
+        }
+        return out;
+    }
+    std::string m_dir;
+    std::string m_share;
+    std::string m_skipped;
+};
+
+}
+
+TEST_F(CourseJournal, AHungServerHoldsNeitherTheMainWindowNorATestAndTheRecordIsKeptOnTheComputer)
+{
+    SambaRig rig(folder.Path() + "/samba");
+    if (!rig.Skipped().empty())
+        GTEST_SKIP() << "no SMB share through FUSE on this machine: " << rig.Skipped();
+    ASSERT_FALSE(rig.Share().empty());
+    // The journal's folder is a link to a drop box on the share, whose server is stopped before
+    // the program's windows are built.
+    Application->DestroyForms();
+    ASSERT_EQ(::rmdir(kFolder.c_str()), 0);
+    ASSERT_EQ(::symlink((rig.Share() + "/box").c_str(), kFolder.c_str()), 0);
+    rig.Do("freeze");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+    Form1->Show();
+    Form2->Journal->CheckFolderWhenRunning();
+    // The main window is up and the event loop turns while the start-up's check still waits
+    // for the server.
+    EXPECT_TRUE(WaitFor([] { return QtWidget(Form1)->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_TRUE(Form2->Journal->Busy()) << "the check ended although the server is stopped";
+    EXPECT_TRUE(Form2->Journal->On());
+
+    // A whole test while the server is stopped: the window answers throughout, and the record is
+    // kept on this computer.
+    NameAnswerer answer([] { TypeName("Орлова Вера", "11А"); });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n)
+            Answer(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 15000));
+    });
+    Form1->Button3Click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("сохранён на этом компьютере"), std::string::npos) << errors[0];
+    const std::string kept = folder.Path() + "/data/pascal-loops/kept-records";
+    const std::vector<std::string> keptNames = RecordFiles(kept);
+    ASSERT_EQ(keptNames.size(), 1u);
+
+    // The hand-in of the kept record once the server is back is the drop box's own test on
+    // the same share (Journal.SambaShare.*); here the server is let go and the windows closed.
+    rig.Do("thaw");
+    Form1->Hide();
+}
+
 // The program's windows in a start folder without the journal's folder.
 class CourseJournalOff : public ProgramWindows {};
+
+TEST_F(CourseJournalOff, WithoutTheJournalATestUnderWayEndsAtOnceByBackOrTheCloseBox)
+{
+    for (const bool closeBox : { false, true }) {
+        WhenShown([&] {
+            QTest::qWait(20);
+            Form2->Button2Click();
+            Form2->Button2Click();
+            if (closeBox)
+                QtWidget(Form2)->close();
+            else
+                ClickOn(QtWidget(Form2->Button1));
+            EXPECT_EQ(Form2->ModalResult(), mrCancel) << "no question is asked";
+        });
+        Form1->Button3Click();
+    }
+}
 
 TEST_F(CourseJournalOff, WithoutTheJournalFolderNoNameIsAskedAndNothingIsMade)
 {

@@ -8,6 +8,9 @@
 //                                that the test can kill the process in the middle of a write;
 //   fsync:hang                   fsync() sleeps for DROPBOX_SHIM_HANG seconds (a minute unless
 //                                set), as on a server that stopped answering, then goes on;
+//   renameat2:hang, syncfs:hang  the rename that gives a record its final name, or the sync of the
+//                                file system after it, sleeps for DROPBOX_SHIM_HANG seconds first,
+//                                as on a slow server at the end of a lesson, then goes on;
 //   renameat2:EINVAL             the rename that keeps an existing file is not supported, so that
 //                                the writer falls back to a hard link;
 //   renameat2+linkat:EPERM       neither that rename nor hard links are supported.
@@ -42,6 +45,12 @@ bool IsTemporary(int fd)
     const std::string name(target, static_cast<std::size_t>(length));
     const std::string suffix = ".txt.tmp";
     return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void Hang()
+{
+    const char* seconds = std::getenv("DROPBOX_SHIM_HANG");
+    ::sleep(seconds ? static_cast<unsigned>(std::atoi(seconds)) : 60);
 }
 
 int ErrorOf(const std::string& setting, const std::string& call)
@@ -88,10 +97,8 @@ extern "C" int fsync(int fd)
             errno = error;
             return -1;
         }
-        if (setting == "fsync:hang") {
-            const char* seconds = std::getenv("DROPBOX_SHIM_HANG");
-            ::sleep(seconds ? static_cast<unsigned>(std::atoi(seconds)) : 60);
-        }
+        if (setting == "fsync:hang")
+            Hang();
     }
     return real(fd);
 }
@@ -100,6 +107,8 @@ extern "C" int renameat2(int from, const char* oldName, int to, const char* newN
 {
     static auto real = Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     const std::string setting = Setting();
+    if (setting == "renameat2:hang")
+        Hang();
     if (setting == "renameat2:EINVAL") {
         errno = EINVAL;
         return -1;
@@ -119,4 +128,12 @@ extern "C" int linkat(int from, const char* oldName, int to, const char* newName
         return -1;
     }
     return real(from, oldName, to, newName, flags);
+}
+
+extern "C" int syncfs(int fd)
+{
+    static auto real = Real<int (*)(int)>("syncfs");
+    if (Setting() == "syncfs:hang")
+        Hang();
+    return real(fd);
 }

@@ -313,3 +313,103 @@ TEST(DropBox, AStudentWritesIntoARealDropBoxButCannotListIt)
     EXPECT_NE(remove.status, 0);
     EXPECT_EQ(Names(box), std::vector<std::string> { name });
 }
+
+TEST(DropBox, AWriteGivenUpWhileNamingSaysTheRecordMayStillAppearAndIsThereOnceAfterTheHandIn)
+{
+    // The final naming (or, in a drop box that cannot be listed, the sync after it) takes four
+    // seconds; the caller waits half a second and two more of grace. The box must not say «НЕ
+    // записан» of a record that then appears: it says that the record may still appear, the
+    // record is kept, and after the rename has ended and the kept copy is handed in, the folder
+    // has it exactly once.
+    struct Case {
+        const char* what;
+        const char* shim;
+        bool dropBox;
+    };
+    const Case cases[] = {
+        { "a slow rename", "renameat2:hang", false },
+        { "a slow sync in a 1733 drop box", "syncfs:hang", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::string box = scratch / "Результаты";
+        const std::string kept = scratch / "kept";
+        ASSERT_EQ(::mkdir(box.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(kept.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(kept.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(box.c_str(), c.dropBox ? 01733 : 0777), 0);
+        ProgramOptions options = WithShim(c.shim);
+        options.environment.push_back("DROPBOX_SHIM_HANG=4");
+        options.environment.push_back("JOURNAL_KEPT=" + kept);
+        options.asNobody = true;
+        const ProgramRun run = RunProgram(Helper({ box, "500", "6" }), options);
+        ASSERT_TRUE(run.ran);
+        EXPECT_NE(run.out.find("возможно, ещё появится"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("НЕ записан в журнал:"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("may-still-appear\nkept "), std::string::npos) << run.out;
+        const std::string name = run.out.substr(run.out.rfind("kept ") + 5, run.out.size() - run.out.rfind("kept ") - 6);
+        EXPECT_EQ(Names(box), std::vector<std::string> { name });
+        EXPECT_EQ(Names(kept), std::vector<std::string> { name });
+
+        ProgramOptions nobody;
+        nobody.asNobody = true;
+        EXPECT_EQ(FirstLine(RunProgram(Helper({ "--hand-in", box, kept }), nobody).out), "handed-in 1 left 0");
+        EXPECT_EQ(Names(box), std::vector<std::string> { name });
+        EXPECT_EQ(Names(kept), std::vector<std::string> {});
+        EXPECT_EQ(SoundRecords(box), 1);
+    }
+}
+
+TEST(DropBox, KeptRecordsLiveInTheAccountsDataFolderAndAreHandedInUnderTheirOwnNames)
+{
+    ScratchFolder scratch;
+    struct Case {
+        std::vector<std::string> set;
+        std::vector<std::string> unset;
+        std::string folder;
+    };
+    const Case cases[] = {
+        { { "XDG_DATA_HOME=" + scratch / "data", "HOME=/nowhere" }, {}, scratch / "data/pascal-loops/kept-records" },
+        { { "HOME=" + scratch / "home" }, { "XDG_DATA_HOME" }, scratch / "home/.local/share/pascal-loops/kept-records" },
+        // A relative data home is not one, by the XDG rules.
+        { { "XDG_DATA_HOME=relative", "HOME=" + scratch / "home" }, {},
+            scratch / "home/.local/share/pascal-loops/kept-records" },
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : c.unset)
+            ::unsetenv(name.c_str());
+        for (const std::string& pair : c.set) {
+            const std::size_t equals = pair.find('=');
+            ::setenv(pair.substr(0, equals).c_str(), pair.substr(equals + 1).c_str(), 1);
+        }
+        EXPECT_EQ(KeptRecordsFolder(), c.folder);
+    }
+
+    // Two records are kept, with a file that is no record beside them; the folder is missing, so
+    // nothing is handed in; once it is there, both go in under their names, and the stranger stays.
+    const std::string kept = KeptRecordsFolder();
+    const std::string first = RecordFileName(1800000000, "class-07", std::string(32, 'a'));
+    const std::string second = RecordFileName(1800000100, "class-07", std::string(32, 'b'));
+    EXPECT_EQ(KeepRecord(kept, first, "первая\n"), 0);
+    EXPECT_EQ(KeepRecord(kept, second, "вторая\n"), 0);
+    EXPECT_EQ(KeepRecord(kept, "../escape.txt", "x"), EINVAL);
+    WriteText(kept + "/notes.md", "чужой файл");
+    struct stat status;
+    ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    const std::string box = scratch / "Результаты";
+    HandInOutcome outcome = HandInKeptRecords(box, kept);
+    EXPECT_EQ(outcome.handedIn, 0);
+    EXPECT_EQ(outcome.left, 2);
+    ASSERT_EQ(::mkdir(box.c_str(), 0777), 0);
+    // The first record reached the folder after all, by the write that was given up on.
+    WriteText(box + "/" + first, "первая\n");
+    outcome = HandInKeptRecords(box, kept);
+    EXPECT_EQ(outcome.handedIn, 2);
+    EXPECT_EQ(outcome.left, 0);
+    EXPECT_EQ(Names(box), (std::vector<std::string> { first, second }));
+    EXPECT_EQ(ReadText(box + "/" + second), "вторая\n");
+    EXPECT_EQ(Names(kept), std::vector<std::string> { "notes.md" });
+}

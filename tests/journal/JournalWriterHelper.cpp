@@ -9,7 +9,11 @@
 // and the message on a second line. With LIMIT_MS it waits at most that long for the write; with
 // LINGER_SECONDS it then stays that long before it ends, so that a write it gave up on can end.
 // "journal_writer_helper --check FOLDER" runs the start-up check of the folder instead and prints
-// "writable" or "not-writable ERRNO" and the message.
+// "writable" or "not-writable ERRNO" and the message. With JOURNAL_KEPT naming a folder, a record
+// that failed is kept there as the program keeps it, and a last line says "kept NAME" (with
+// "may-still-appear" before it when the write was given up while naming the file).
+// "journal_writer_helper --hand-in FOLDER KEPT" hands in the records kept in KEPT and prints
+// "handed-in N left M".
 
 #include "platform/DropBox.h"
 #include "quiz/JournalRecord.h"
@@ -32,6 +36,11 @@ int main(int argc, char** argv)
         else
             std::printf("not-writable %d\n%s\n", check.error, check.message.c_str());
         return check.writable ? 0 : 1;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--hand-in") {
+        const platform::HandInOutcome outcome = platform::HandInKeptRecords(argv[2], argv[3]);
+        std::printf("handed-in %d left %d\n", outcome.handedIn, outcome.left);
+        return 0;
     }
     if (argc < 2)
         return 2;
@@ -60,6 +69,10 @@ int main(int argc, char** argv)
         std::printf("recorded %s\n", result.fileName.c_str());
     else
         std::printf("failed %d %d\n%s\n", result.error, static_cast<int>(result.step), result.message.c_str());
+    const char* kept = std::getenv("JOURNAL_KEPT");
+    if (!result.recorded && kept && platform::KeepRecord(kept, result.recordName, text) == 0)
+        std::printf("%s\n%skept %s\n", platform::KeptMessage(result).c_str(),
+            result.mayStillAppear ? "may-still-appear\n" : "", result.recordName.c_str());
     std::fflush(stdout);
     if (argc >= 4)
         ::sleep(static_cast<unsigned>(std::atoi(argv[3])));

@@ -279,6 +279,19 @@ class Case:
         poll("the course window to close", lambda: course not in self.windows())
         self.course = None
 
+    def break_off_test(self):
+        # With a test under way the program asks first: Enter takes the question's default,
+        # «Продолжить», and the test goes on; then «Прервать», one Tab away, ends it.
+        key("alt+F4")
+        focus(wait_window(BOX_TITLE, "the question before the test is broken off"))
+        key("Return")
+        wait_gone(BOX_TITLE, "the question to close")
+        # The course window is still there to be closed again, and asks again.
+        key("alt+F4")
+        focus(wait_window(BOX_TITLE, "the question before the test is broken off"))
+        key("Tab", "space")
+        time.sleep(0.8)
+
     def exit_program(self):
         # The focus is back on «Тестирование» in the main window; «Выход» is the next tab stop.
         wait_focus(self.main, "the keyboard focus back on the main window")
@@ -391,7 +404,7 @@ def case_on(case):
     broken = case.choices(wrong_from=3)
     for number in range(1, 6):
         case.answer(number, broken[number - 1])
-    case.close_course_window()
+    case.break_off_test()
     later = poll("the record of the test broken off", lambda: [r for r in case.records() if r not in records])
     case.expect_record(os.path.join(case.folder, JOURNAL, later[0]), False, broken, 5)
     records += later
@@ -401,7 +414,7 @@ def case_on(case):
     case.open_test()
     case.give_name()
     case.answer(1, case.right[0] or 1)
-    case.close_course_window()
+    case.break_off_test()
     third = poll("the record of the third test", lambda: [r for r in case.records() if r not in records])
     fields, _ = read_record(os.path.join(case.folder, JOURNAL, third[0]))
     if fields.get("Фамилия и имя") != NAME or fields.get("Класс") != CLASS:
@@ -433,7 +446,7 @@ def case_read_only(case):
     case.open_test_from_start()
     case.give_name(NAME, CLASS)
     case.answer(1, 1)
-    case.close_course_window()
+    case.break_off_test()
     box_again = poll("the error box of the record that cannot be written", lambda: visible_windows(BOX_TITLE))
     focus(box_again[0])
     key("Return")

@@ -16,6 +16,8 @@ done
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
+# Records that fail are kept in a data folder of this run, not in the account's own.
+export XDG_DATA_HOME=$scratch/data
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Server numbers from 190 up keep clear of the other tests under Xvfb.
 /usr/bin/python3 "$here/../support/contained.py" --session-bus -- xvfb-run -a -n 190 -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \

@@ -55,6 +55,13 @@ void WhenShown(std::function<void()> steps)
         steps();
         if (Form2 && Form2->Modal())
             Form2->Close();
+        // A window that asked whether to close and was kept open by a test that failed is closed
+        // without the question, so that no test hangs.
+        if (Form2 && Form2->Modal() && Form2->ModalResult() == platform::mrNone) {
+            ADD_FAILURE() << "the course window stayed open after the steps";
+            Form2->OnCloseQuery = nullptr;
+            Form2->Close();
+        }
         keep.release()->deleteLater();
     });
     started->start(0);

@@ -210,3 +210,31 @@ TEST(DropBoxWindows, TheFolderCheckNamesWhatIsWrong)
     EXPECT_TRUE(check.writable) << check.message;
     EXPECT_EQ(Names(scratch.Path()), std::vector<std::string> { "file" });
 }
+
+TEST(DropBoxWindows, KeptRecordsLiveInTheLocalApplicationDataAndAreHandedInUnderTheirOwnNamesOnce)
+{
+    Folder data("Локальные данные");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", tests::PathOf(data.Path()).wstring().c_str()));
+    const std::string kept = KeptRecordsFolder();
+    EXPECT_EQ(kept, data.Path() + "\\pascal-loops\\kept-records");
+
+    // Two records are kept (the folders above them are made); the journal's folder already has
+    // the first one, which an earlier write got through after all.
+    const std::string first = RecordFileName(1800000000, "class-07", std::string(32, 'a'));
+    const std::string second = RecordFileName(1800000100, "class-07", std::string(32, 'b'));
+    EXPECT_EQ(KeepRecord(kept, first, "первая\n"), 0);
+    EXPECT_EQ(KeepRecord(kept, second, "вторая\n"), 0);
+    EXPECT_EQ(Names(kept), (std::vector<std::string> { first, second }));
+    Folder box("Результаты");
+    WriteText(box / first, "первая\n");
+
+    HandInOutcome outcome = HandInKeptRecords(box.Path(), kept);
+    EXPECT_EQ(outcome.handedIn, 2);
+    EXPECT_EQ(outcome.left, 0);
+    EXPECT_EQ(Names(box.Path()), (std::vector<std::string> { first, second }));
+    EXPECT_EQ(ReadText(box / second), "вторая\n");
+    EXPECT_EQ(Names(kept), std::vector<std::string> {});
+    outcome = HandInKeptRecords(box.Path(), kept);
+    EXPECT_EQ(outcome.handedIn, 0);
+    EXPECT_EQ(Names(box.Path()), (std::vector<std::string> { first, second }));
+}

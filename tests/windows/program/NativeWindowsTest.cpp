@@ -380,6 +380,94 @@ TEST_F(NativeWindows, EscapeDoesNothing)
     EXPECT_TRUE(ran);
 }
 
+namespace {
+
+// What the question box showed, and how it is to be answered, for the timer that answers it from
+// inside the box's own message loop.
+struct QuestionReply {
+    WPARAM key = 0;          // a key pressed on the focused button, or
+    int click = 0;           // the button clicked
+    std::wstring action, keep, text;
+    int defaultId = 0;       // the button with the focus as the box opens
+    bool seen = false;
+};
+QuestionReply* g_reply = nullptr;
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found)
+{
+    wchar_t name[16] {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box || !g_reply)
+        return;
+    KillTimer(nullptr, timer);
+    QuestionReply& reply = *g_reply;
+    wchar_t text[512] {};
+    GetDlgItemTextW(box, IDOK, text, 512);
+    reply.action = text;
+    GetDlgItemTextW(box, IDCANCEL, text, 512);
+    reply.keep = text;
+    GetDlgItemTextW(box, 0xFFFF, text, 512);
+    reply.text = text;
+    // The button that Enter presses: the one with the focus as the box opens.
+    reply.defaultId = GetFocus() ? GetDlgCtrlID(GetFocus()) : 0;
+    reply.seen = true;
+    if (reply.click) {
+        PostMessageW(GetDlgItem(box, reply.click), BM_CLICK, 0, 0);
+    } else {
+        HWND focus = GetFocus();
+        PostMessageW(focus ? focus : box, WM_KEYDOWN, reply.key, 1);
+        PostMessageW(focus ? focus : box, WM_KEYUP, reply.key, 1 | (1u << 30) | (1u << 31));
+    }
+}
+
+}
+
+TEST_F(NativeWindows, TheQuestionBoxNamesItsTwoButtonsAndOnlyTheActionsButtonSaysYes)
+{
+    struct Case {
+        const char* what;
+        WPARAM key;
+        int click;
+        bool chosen;
+    };
+    const Case cases[] = {
+        { "Escape", VK_ESCAPE, 0, false },
+        { "Enter on the default button", VK_RETURN, 0, false },
+        { "a click on «Продолжить»", 0, IDCANCEL, false },
+        { "a click on «Прервать»", 0, IDOK, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestionReply reply;
+        reply.key = c.key;
+        reply.click = c.click;
+        g_reply = &reply;
+        Form1->Show();
+        SetTimer(nullptr, 0, 20, AnswerQuestion);
+        const bool chosen = platform::Application->AskQuestion("Тест не закончен: отвечено на 3 из 15 вопросов. "
+                                                               "Прервать тест? Он будет записан как прерванный.",
+            "Прервать", "Продолжить");
+        g_reply = nullptr;
+        Form1->Hide();
+        ASSERT_TRUE(reply.seen);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_TRUE(reply.action == L"Прервать");
+        EXPECT_TRUE(reply.keep == L"Продолжить");
+        EXPECT_EQ(reply.defaultId, IDCANCEL);
+        EXPECT_NE(reply.text.find(L"Прервать тест?"), std::wstring::npos);
+    }
+}
 }
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "platform/Console.h"
 #include "platform/DropBox.h"
-#include "platform/JournalRecord.h"
+#include "quiz/JournalRecord.h"
 #include "platform/LocalTime.h"
 #include "platform/SystemNames.h"
 #include "results/QuestionKey.h"
-#include "src/Grading.h"
+#include "quiz/Grading.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +39,11 @@ int main(int argc, char** argv)
     const std::time_t now = std::time(nullptr);
     for (int i = 0; i < count; ++i) {
         const std::time_t end = now - static_cast<std::time_t>(count - 1 - i) * 3600;
-        platform::JournalRecord record;
+        // Written as the Windows program writes a new test's record: format 2, with the grading
+        // rule's version and each shown question's digest.
+        quiz::JournalRecord record;
+        record.format = quiz::kRecordFormatVersion;
+        record.gradingRule = quiz::kGradingRuleVersion;
         record.programVersion = "1.0";
         record.name = names[i % 6];
         record.className = classes[i % 6 / 3];
@@ -52,14 +56,16 @@ int main(int argc, char** argv)
         record.questionSha256 = key.sha256;
         const int rightUpTo = (i * 7) % 16;
         record.score = 0;
-        for (int q = 0; q < platform::kRecordQuestions; ++q) {
+        for (int q = 0; q < quiz::QuestionsPerTest; ++q) {
             const int right = key.right[q];
             const int chosen = !record.finished && q >= 10 ? 0 : q < rightUpTo ? right : right % 3 + 1;
-            record.answers[q] = { right, chosen };
-            record.score += AnswerScores(chosen, right) ? 1 : 0;
+            // A test broken off showed its eleventh question and never the ones after it.
+            const bool shown = record.finished || q <= 10;
+            record.answers[q] = { shown ? right : 0, chosen, shown, shown ? key.digests[q] : std::string() };
+            record.score += quiz::AnswerScores(chosen, right) ? 1 : 0;
         }
-        record.grade = record.finished ? GradeForScore(record.score) : 0;
-        const platform::DropBoxResult result = platform::WriteToDropBox(folder, platform::FormatRecord(record), record.computer, end);
+        record.grade = record.finished ? quiz::GradeForScore(record.score) : 0;
+        const platform::DropBoxResult result = platform::WriteToDropBox(folder, quiz::FormatRecord(record), record.computer, end);
         if (!result.recorded) {
             std::printf("failed %d\n%s\n", result.error, result.message.c_str());
             return 1;
