@@ -22,6 +22,8 @@ RECT BoundsOf(const NativeWidget* widget)
         bounds = { frame.left, frame.top, frame.left + client.right, frame.top + client.bottom };
         return bounds;
     }
+    if (widget->BoundsPending())
+        return widget->PendingBounds();
     GetWindowRect(window, &bounds);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
@@ -59,6 +61,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::SetPosition(int left, int top)
 {
+    if (m_widget->BoundsPending()) {
+        const RECT& kept = m_widget->PendingBounds();
+        m_widget->SetPendingBounds({ left, top, left + (kept.right - kept.left), top + (kept.bottom - kept.top) });
+        return;
+    }
     SetWindowPos(m_widget->Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -66,6 +73,11 @@ void TControl::SetSize(int width, int height)
 {
     width = width < 0 ? 0 : width;
     height = height < 0 ? 0 : height;
+    if (m_widget->BoundsPending()) {
+        const RECT& kept = m_widget->PendingBounds();
+        m_widget->SetPendingBounds({ kept.left, kept.top, kept.left + width, kept.top + height });
+        return;
+    }
     HWND window = m_widget->Handle();
     if (m_widget->TopLevel()) {
         const SIZE frame = FrameSizeFor(window, width, height);
@@ -156,6 +168,7 @@ void TControl::PlaceChild(TControl* child)
 
 void TControl::AlignControls()
 {
+    m_widget->SettleBounds();
     RECT client {};
     GetClientRect(m_widget->Handle(), &client);
     for (TControl* child : m_children) {
@@ -171,6 +184,8 @@ void TControl::WatchSize()
 
 void TControl::LoadedNatively()
 {
+    // The control's definition is read: its window takes its bounds now, in one move.
+    m_widget->SettleBounds();
     // The radio buttons of one parent form one group of the dialog manager: the arrow keys move
     // among them, and the group begins at its first button.
     bool first = true;

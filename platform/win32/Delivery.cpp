@@ -86,6 +86,7 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
     if (!window)
         throw Exception("Cannot create a window of the class " + Utf8(className));
     Attach(window);
+    m_boundsPending = true;
     SetWindowSubclass(window, SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     m_subclassed = true;
     // Until the definition's font comes, the control has the default font of a control, never the
@@ -95,6 +96,7 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
 
 void NativeWidget::Recreate(DWORD style)
 {
+    SettleBounds();
     HWND old = m_handle;
     HWND parent = GetParent(old);
     RECT bounds {};
@@ -138,6 +140,19 @@ void NativeWidget::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyl
         this);
     if (!window)
         throw Exception("Cannot create a window of the class " + Utf8(className));
+    m_boundsPending = child;
+}
+
+void NativeWidget::SettleBounds()
+{
+    if (!m_boundsPending)
+        return;
+    m_boundsPending = false;
+    const RECT& bounds = m_pendingBounds;
+    if (bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)
+        return;
+    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT NativeWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam)

@@ -47,6 +47,18 @@ public:
     // The message as the window receives it, from the system or from a subclassed control.
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // A child window's bounds in its parent's client area, while its control is being built:
+    // the definition gives the position and the size one property at a time, and each move of a
+    // window costs the system a round of messages, so they are kept here until the control is
+    // loaded and then given to the window in one move. Anything that asks the window itself for
+    // its geometry settles them first.
+    bool BoundsPending() const { return m_boundsPending; }
+    const RECT& PendingBounds() const { return m_pendingBounds; }
+    void SetPendingBounds(const RECT& bounds) { m_pendingBounds = bounds; }
+    // Gives the kept bounds to the window, if any are kept; from then on every move goes to the
+    // window at once.
+    void SettleBounds();
+
 protected:
     // Creates the window of one of the system's classes ("BUTTON", "STATIC", ...), subclassed,
     // or of one of the back end's own, in the parking window until the control is placed.
@@ -84,6 +96,10 @@ private:
     HWND m_handle = nullptr;
     bool m_subclassed = false;
     bool m_followSize = false;
+    // A child window is made at 0, 0 with no size, in the parking window, and keeps its bounds
+    // here until SettleBounds.
+    bool m_boundsPending = false;
+    RECT m_pendingBounds {};
 };
 
 // Reaches into any control, for the back end's own functions.

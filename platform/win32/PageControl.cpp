@@ -36,6 +36,7 @@ public:
     // Shows the page in front and hides the others, each over the display area.
     void ShowCurrentPage()
     {
+        SettleBounds();
         RECT area {};
         GetClientRect(Handle(), &area);
         SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
