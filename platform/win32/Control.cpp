@@ -12,6 +12,8 @@ namespace {
 // its frame's and its size its client area's, as the definitions give a form's size.
 RECT BoundsOf(const NativeWidget* widget)
 {
+    if (widget->BoundsPending())
+        return widget->PendingBounds();
     HWND window = widget->Handle();
     RECT bounds {};
     if (widget->TopLevel()) {
@@ -22,8 +24,6 @@ RECT BoundsOf(const NativeWidget* widget)
         bounds = { frame.left, frame.top, frame.left + client.right, frame.top + client.bottom };
         return bounds;
     }
-    if (widget->BoundsPending())
-        return widget->PendingBounds();
     GetWindowRect(window, &bounds);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
@@ -153,8 +153,10 @@ void TControl::SetFocus()
 
 void TControl::PlaceChild(TControl* child)
 {
+    HWND parent = m_widget->Handle();
+    if (!child->m_widget->MakeWindowIn(parent))
+        SetParent(child->m_widget->Handle(), parent);
     HWND window = child->m_widget->Handle();
-    SetParent(window, m_widget->Handle());
     // The children stand in the order of the definition, which is the order of the Tab key (where
     // two overlap, the earlier is drawn over the later, as in a dialog); a picture stays behind
     // them all.

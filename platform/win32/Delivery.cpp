@@ -80,13 +80,41 @@ void NativeWidget::Attach(HWND handle)
 
 void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle)
 {
-    HWND window = CreateWindowExW(exStyle, className, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-        ParkingWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())), GetModuleHandleW(nullptr),
-        nullptr);
-    if (!window)
-        throw Exception("Cannot create a window of the class " + Utf8(className));
-    Attach(window);
+    // The identifier is taken now, so that the controls keep theirs in the order they are made.
+    m_unmade = true;
+    m_standard = true;
+    m_className = className;
+    m_style = style | WS_CHILD | WS_CLIPSIBLINGS;
+    m_exStyle = exStyle;
+    m_id = NextControlId();
     m_boundsPending = true;
+}
+
+bool NativeWidget::MakeWindowIn(HWND parent)
+{
+    if (m_handle || !m_unmade)
+        return false;
+    MakeWindow(parent);
+    return true;
+}
+
+void NativeWidget::MakeWindow(HWND parent)
+{
+    HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id));
+    if (!m_standard) {
+        HWND window = CreateWindowExW(m_exStyle, m_className, L"", m_style, 0, 0, 0, 0, parent, id,
+            GetModuleHandleW(nullptr), this);
+        if (!window)
+            throw Exception("Cannot create a window of the class " + Utf8(m_className));
+        m_unmade = false;
+        return;
+    }
+    HWND window = CreateWindowExW(m_exStyle, m_className, L"", m_style, 0, 0, 0, 0, parent, id,
+        GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        throw Exception("Cannot create a window of the class " + Utf8(m_className));
+    m_unmade = false;
+    Attach(window);
     SetWindowSubclass(window, SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     m_subclassed = true;
     // Until the definition's font comes, the control has the default font of a control, never the
@@ -97,7 +125,7 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
 void NativeWidget::Recreate(DWORD style)
 {
     SettleBounds();
-    HWND old = m_handle;
+    HWND old = Handle();
     HWND parent = GetParent(old);
     RECT bounds {};
     GetWindowRect(old, &bounds);
@@ -134,13 +162,19 @@ void NativeWidget::Recreate(DWORD style)
 void NativeWidget::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent)
 {
     RegisterWindowClasses();
-    const bool child = (style & WS_CHILD) != 0;
-    HWND window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, child ? ParkingWindow() : parent,
-        child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())) : nullptr, GetModuleHandleW(nullptr),
+    if ((style & WS_CHILD) != 0) {
+        m_unmade = true;
+        m_className = className;
+        m_style = style;
+        m_exStyle = exStyle;
+        m_id = NextControlId();
+        m_boundsPending = true;
+        return;
+    }
+    HWND window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
         this);
     if (!window)
         throw Exception("Cannot create a window of the class " + Utf8(className));
-    m_boundsPending = child;
 }
 
 void NativeWidget::SettleBounds()
@@ -151,7 +185,7 @@ void NativeWidget::SettleBounds()
     const RECT& bounds = m_pendingBounds;
     if (bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)
         return;
-    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+    SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -164,7 +164,8 @@ void TPageControl::PlaceChild(TControl* child)
     item.pszText = text.data();
     const auto count = SendMessageW(Handle(this), TCM_GETITEMCOUNT, 0, 0);
     SendMessageW(Handle(this), TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
-    SetParent(Handle(page), Handle(this));
+    if (!NativeAccess::Widget(page)->MakeWindowIn(Handle(this)))
+        SetParent(Handle(page), Handle(this));
     static_cast<PageControlWidget*>(Widget())->ShowCurrentPage();
 }
 
