@@ -129,14 +129,18 @@ bool TControl::TabStop() const
 void TControl::SetTabStop(bool tabStop)
 {
     HWND window = m_widget->Handle();
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    style = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
-    SetWindowLongPtrW(window, GWL_STYLE, style);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR wanted = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    if (wanted != style)
+        SetWindowLongPtrW(window, GWL_STYLE, wanted);
 }
 
 void TControl::ApplyFont()
 {
-    SendMessageW(m_widget->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
+    // A window that is not on the screen is not asked to paint again: it is painted whole when it
+    // is shown.
+    HWND window = m_widget->Handle();
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), IsWindowVisible(window));
     for (TControl* child : m_children)
         child->ApplyFont();
 }
@@ -197,11 +201,14 @@ void TControl::LoadedNatively()
         GetClassNameW(window, className, 16);
         const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
         const bool radio = lstrcmpiW(className, L"BUTTON") == 0 && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        // A window that begins a group already keeps its style untouched.
         if (radio && first) {
-            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            if (!(style & WS_GROUP))
+                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
             first = false;
         } else if (!radio) {
-            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            if (!(style & WS_GROUP))
+                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
             first = true;
         }
     }
