@@ -175,18 +175,29 @@ void NativeWidget::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyl
         this);
     if (!window)
         throw Exception("Cannot create a window of the class " + Utf8(className));
+    m_boundsPending = true;
 }
 
-void NativeWidget::SettleBounds()
+void NativeWidget::SettleBounds(UINT flags)
 {
     if (!m_boundsPending)
         return;
     m_boundsPending = false;
     const RECT& bounds = m_pendingBounds;
-    if (bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)
+    if (flags == 0 && bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)
         return;
-    SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND window = Handle();
+    int width = bounds.right - bounds.left;
+    int height = bounds.bottom - bounds.top;
+    if (TopLevel()) {
+        // A form's size is its client area's: the frame around it is added.
+        RECT frame { 0, 0, width, height };
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        width = frame.right - frame.left;
+        height = frame.bottom - frame.top;
+    }
+    SetWindowPos(window, nullptr, bounds.left, bounds.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
 LRESULT NativeWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam)

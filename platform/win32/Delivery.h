@@ -56,7 +56,8 @@ public:
     // The message as the window receives it, from the system or from a subclassed control.
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // A child window's bounds in its parent's client area, while its control is being built:
+    // A window's bounds while its control is being built (a child's in its parent's client area;
+    // a form's frame position and client size, as BoundsOf in platform/win32/Control.cpp gives them):
     // the definition gives the position and the size one property at a time, and each move of a
     // window costs the system a round of messages, so they are kept here until the control is
     // loaded and then given to the window in one move. Anything that asks the window itself for
@@ -64,9 +65,9 @@ public:
     bool BoundsPending() const { return m_boundsPending; }
     const RECT& PendingBounds() const { return m_pendingBounds; }
     void SetPendingBounds(const RECT& bounds) { m_pendingBounds = bounds; }
-    // Gives the kept bounds to the window, if any are kept; from then on every move goes to the
-    // window at once.
-    void SettleBounds();
+    // Gives the kept bounds to the window, if any are kept, with the further flags of
+    // SetWindowPos; from then on every move goes to the window at once.
+    void SettleBounds(UINT flags = 0);
 
 protected:
     // Creates the window of one of the system's classes ("BUTTON", "STATIC", ...), subclassed,
@@ -107,8 +108,7 @@ private:
     HWND m_handle = nullptr;
     bool m_subclassed = false;
     bool m_followSize = false;
-    // A child window is made at 0, 0 with no size, in the parking window, and keeps its bounds
-    // here until SettleBounds.
+    // A window is made at 0, 0 with no size and keeps its bounds here until SettleBounds.
     bool m_boundsPending = false;
     RECT m_pendingBounds {};
     // What a child window is made with, until it is made.
