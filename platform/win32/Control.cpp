@@ -12,6 +12,8 @@ namespace {
 // its frame's and its size its client area's, as the definitions give a form's size.
 RECT BoundsOf(const NativeWidget* widget)
 {
+    if (widget->BoundsPending())
+        return widget->PendingBounds();
     HWND window = widget->Handle();
     RECT bounds {};
     if (widget->TopLevel()) {
@@ -59,6 +61,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::SetPosition(int left, int top)
 {
+    if (m_widget->BoundsPending()) {
+        const RECT& kept = m_widget->PendingBounds();
+        m_widget->SetPendingBounds({ left, top, left + (kept.right - kept.left), top + (kept.bottom - kept.top) });
+        return;
+    }
     SetWindowPos(m_widget->Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -66,6 +73,11 @@ void TControl::SetSize(int width, int height)
 {
     width = width < 0 ? 0 : width;
     height = height < 0 ? 0 : height;
+    if (m_widget->BoundsPending()) {
+        const RECT& kept = m_widget->PendingBounds();
+        m_widget->SetPendingBounds({ kept.left, kept.top, kept.left + width, kept.top + height });
+        return;
+    }
     HWND window = m_widget->Handle();
     if (m_widget->TopLevel()) {
         const SIZE frame = FrameSizeFor(window, width, height);
@@ -117,14 +129,18 @@ bool TControl::TabStop() const
 void TControl::SetTabStop(bool tabStop)
 {
     HWND window = m_widget->Handle();
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    style = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
-    SetWindowLongPtrW(window, GWL_STYLE, style);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR wanted = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    if (wanted != style)
+        SetWindowLongPtrW(window, GWL_STYLE, wanted);
 }
 
 void TControl::ApplyFont()
 {
-    SendMessageW(m_widget->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), TRUE);
+    // A window that is not on the screen is not asked to paint again: it is painted whole when it
+    // is shown.
+    HWND window = m_widget->Handle();
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), IsWindowVisible(window));
     for (TControl* child : m_children)
         child->ApplyFont();
 }
@@ -141,8 +157,10 @@ void TControl::SetFocus()
 
 void TControl::PlaceChild(TControl* child)
 {
+    HWND parent = m_widget->Handle();
+    if (!child->m_widget->MakeWindowIn(parent))
+        SetParent(child->m_widget->Handle(), parent);
     HWND window = child->m_widget->Handle();
-    SetParent(window, m_widget->Handle());
     // The children stand in the order of the definition, which is the order of the Tab key (where
     // two overlap, the earlier is drawn over the later, as in a dialog); a picture stays behind
     // them all.
@@ -156,6 +174,7 @@ void TControl::PlaceChild(TControl* child)
 
 void TControl::AlignControls()
 {
+    m_widget->SettleBounds();
     RECT client {};
     GetClientRect(m_widget->Handle(), &client);
     for (TControl* child : m_children) {
@@ -171,6 +190,8 @@ void TControl::WatchSize()
 
 void TControl::LoadedNatively()
 {
+    // The control's definition is read: its window takes its bounds now, in one move.
+    m_widget->SettleBounds();
     // The radio buttons of one parent form one group of the dialog manager: the arrow keys move
     // among them, and the group begins at its first button.
     bool first = true;
@@ -180,11 +201,14 @@ void TControl::LoadedNatively()
         GetClassNameW(window, className, 16);
         const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
         const bool radio = lstrcmpiW(className, L"BUTTON") == 0 && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        // A window that begins a group already keeps its style untouched.
         if (radio && first) {
-            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            if (!(style & WS_GROUP))
+                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
             first = false;
         } else if (!radio) {
-            SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+            if (!(style & WS_GROUP))
+                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
             first = true;
         }
     }

@@ -81,11 +81,44 @@ void NativeWidget::Attach(HWND handle)
 
 void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle)
 {
-    HWND window = CreateWindowExW(exStyle, className, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-        ParkingWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())), GetModuleHandleW(nullptr),
-        nullptr);
+    // The identifier is taken now, so that the controls keep theirs in the order they are made.
+    m_unmade = true;
+    m_standard = true;
+    m_className = className;
+    m_style = style | WS_CHILD | WS_CLIPSIBLINGS;
+    m_exStyle = exStyle;
+    m_id = NextControlId();
+    m_boundsPending = true;
+}
+
+bool NativeWidget::MakeWindowIn(HWND parent)
+{
+    if (m_handle || !m_unmade)
+        return false;
+    MakeWindow(parent);
+    return true;
+}
+
+void NativeWidget::MakeWindow(HWND parent)
+{
+    HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id));
+    if (!m_standard) {
+        m_creating = true;
+        HWND window = CreateWindowExW(m_exStyle, m_className, L"", m_style, 0, 0, 0, 0, parent, id,
+            GetModuleHandleW(nullptr), this);
+        m_creating = false;
+        if (!window) {
+            m_handle = nullptr;
+            throw WindowFailure(m_className);
+        }
+        m_unmade = false;
+        return;
+    }
+    HWND window = CreateWindowExW(m_exStyle, m_className, L"", m_style, 0, 0, 0, 0, parent, id,
+        GetModuleHandleW(nullptr), nullptr);
     if (!window)
-        throw WindowFailure(className);
+        throw WindowFailure(m_className);
+    m_unmade = false;
     Attach(window);
     SetWindowSubclass(window, SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     m_subclassed = true;
@@ -96,7 +129,8 @@ void NativeWidget::CreateStandard(const wchar_t* className, DWORD style, DWORD e
 
 void NativeWidget::Recreate(DWORD style)
 {
-    HWND old = m_handle;
+    SettleBounds();
+    HWND old = Handle();
     HWND parent = GetParent(old);
     RECT bounds {};
     GetWindowRect(old, &bounds);
@@ -133,16 +167,46 @@ void NativeWidget::Recreate(DWORD style)
 void NativeWidget::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent)
 {
     RegisterWindowClasses();
-    const bool child = (style & WS_CHILD) != 0;
+    if ((style & WS_CHILD) != 0) {
+        m_unmade = true;
+        m_className = className;
+        m_style = style;
+        m_exStyle = exStyle;
+        m_id = NextControlId();
+        m_boundsPending = true;
+        return;
+    }
     m_creating = true;
-    HWND window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, child ? ParkingWindow() : parent,
-        child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())) : nullptr, GetModuleHandleW(nullptr),
+    HWND window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
         this);
     m_creating = false;
     if (!window) {
         m_handle = nullptr;
         throw WindowFailure(className);
     }
+    m_boundsPending = true;
+}
+
+void NativeWidget::SettleBounds(UINT flags)
+{
+    if (!m_boundsPending)
+        return;
+    m_boundsPending = false;
+    const RECT& bounds = m_pendingBounds;
+    if (flags == 0 && bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)
+        return;
+    HWND window = Handle();
+    int width = bounds.right - bounds.left;
+    int height = bounds.bottom - bounds.top;
+    if (TopLevel()) {
+        // A form's size is its client area's: the frame around it is added.
+        RECT frame { 0, 0, width, height };
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        width = frame.right - frame.left;
+        height = frame.bottom - frame.top;
+    }
+    SetWindowPos(window, nullptr, bounds.left, bounds.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
 LRESULT NativeWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam)

@@ -26,7 +26,16 @@ public:
     NativeWidget(const NativeWidget&) = delete;
     NativeWidget& operator=(const NativeWidget&) = delete;
 
-    HWND Handle() const { return m_handle; }
+    // The window; a child window not made yet is made now, in the parking window.
+    HWND Handle() const
+    {
+        if (!m_handle && m_unmade)
+            const_cast<NativeWidget*>(this)->MakeWindow(ParkingWindow());
+        return m_handle;
+    }
+    // Makes a child window that is not made yet right in its parent, which saves moving it there
+    // from the parking window; false when the window was made already.
+    bool MakeWindowIn(HWND parent);
     TControl* Owner() const { return m_owner; }
     // Whether this is a top-level window (a form), whose size is its client area's and whose
     // position is its frame's.
@@ -47,9 +56,23 @@ public:
     // The message as the window receives it, from the system or from a subclassed control.
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // A window's bounds while its control is being built (a child's in its parent's client area;
+    // a form's frame position and client size, as BoundsOf in platform/win32/Control.cpp gives them):
+    // the definition gives the position and the size one property at a time, and each move of a
+    // window costs the system a round of messages, so they are kept here until the control is
+    // loaded and then given to the window in one move. Anything that asks the window itself for
+    // its geometry settles them first.
+    bool BoundsPending() const { return m_boundsPending; }
+    const RECT& PendingBounds() const { return m_pendingBounds; }
+    void SetPendingBounds(const RECT& bounds) { m_pendingBounds = bounds; }
+    // Gives the kept bounds to the window, if any are kept, with the further flags of
+    // SetWindowPos; from then on every move goes to the window at once.
+    void SettleBounds(UINT flags = 0);
+
 protected:
     // Creates the window of one of the system's classes ("BUTTON", "STATIC", ...), subclassed,
-    // or of one of the back end's own, in the parking window until the control is placed.
+    // or of one of the back end's own. A child window is made when its control is placed, in its
+    // parent, or in the parking window when something needs it before.
     void CreateStandard(const wchar_t* className, DWORD style, DWORD exStyle = 0);
     void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
     // Makes the window of a standard control anew with other styles, in the same place, with the
@@ -79,6 +102,7 @@ private:
     friend LRESULT CALLBACK OwnWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK SubclassProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void Attach(HWND handle);
+    void MakeWindow(HWND parent);
 
     TControl* m_owner;
     HWND m_handle = nullptr;
@@ -88,6 +112,16 @@ private:
     // is then destroyed by the failure itself.
     bool m_creating = false;
     bool m_followSize = false;
+    // A window is made at 0, 0 with no size and keeps its bounds here until SettleBounds.
+    bool m_boundsPending = false;
+    RECT m_pendingBounds {};
+    // What a child window is made with, until it is made.
+    bool m_unmade = false;
+    bool m_standard = false;
+    const wchar_t* m_className = nullptr;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
+    int m_id = 0;
 };
 
 // Reaches into any control, for the back end's own functions.

@@ -114,6 +114,8 @@ void TForm::SetCaption(const std::string& caption)
 
 int TForm::ClientWidth() const
 {
+    if (Widget()->BoundsPending())
+        return Width();
     RECT client {};
     GetClientRect(Handle(this), &client);
     return client.right;
@@ -121,6 +123,8 @@ int TForm::ClientWidth() const
 
 int TForm::ClientHeight() const
 {
+    if (Widget()->BoundsPending())
+        return Height();
     RECT client {};
     GetClientRect(Handle(this), &client);
     return client.bottom;
@@ -200,6 +204,7 @@ void TForm::PaintInButtonFace()
 
 void TForm::CentreOnDesktopNow()
 {
+    Widget()->SettleBounds();
     HWND window = Handle(this);
     RECT frame {};
     GetWindowRect(window, &frame);
@@ -211,6 +216,7 @@ void TForm::CentreOnDesktopNow()
 
 void TForm::ShowAndActivate()
 {
+    Widget()->SettleBounds();
     PlaceAtFirstShowing();
     ShowControlsOnce();
     HWND window = Handle(this);
@@ -250,6 +256,12 @@ void TForm::ApplyWindowFlags()
     if (sizeable)
         style |= WS_THICKFRAME;
     SetWindowLongPtrW(window, GWL_STYLE, style);
+    if (Widget()->BoundsPending()) {
+        // The form's own properties are read: its frame, position and size go to the window in
+        // one move.
+        Widget()->SettleBounds(SWP_FRAMECHANGED);
+        return;
+    }
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     // The client area keeps its size in the new frame.
     SetSize(width, height);

@@ -53,6 +53,7 @@ protected:
 private:
     void Paint(HDC dc)
     {
+        SettleBounds();
         RECT client {};
         GetClientRect(Handle(), &client);
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));

@@ -63,6 +63,7 @@ void TLabel::SetWordWrap(bool wordWrap)
 
 std::size_t TLabel::ShownCharacters() const
 {
+    NativeAccess::Widget(this)->SettleBounds();
     HWND window = Handle(this);
     RECT area {};
     GetClientRect(window, &area);

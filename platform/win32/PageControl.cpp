@@ -36,21 +36,16 @@ public:
     // Shows the page in front and hides the others, each over the display area.
     void ShowCurrentPage()
     {
-        RECT area {};
-        GetClientRect(Handle(), &area);
-        SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        const RECT area = DisplayArea();
         const int current = Current();
         int index = 0;
-        for (TControl* page : m_pages->Controls()) {
-            HWND window = platform::Handle(page);
-            SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                SWP_NOACTIVATE);
-            ShowWindow(window, index == current ? SW_SHOWNA : SW_HIDE);
-            if (index == current)
-                AnnounceShownTexts(window);
-            ++index;
-        }
+        for (TControl* page : m_pages->Controls())
+            ShowPage(page, area, index++ == current);
     }
+
+    // Lays out a page that has just been inserted as the tab at index, before the control counts
+    // it among its pages: the pages placed before it keep their places.
+    void ShowInsertedPage(TControl* page, int index) { ShowPage(page, DisplayArea(), index == Current()); }
 
     void PageChanged()
     {
@@ -89,6 +84,27 @@ protected:
     }
 
 private:
+    // The tab control's display area, where the page in front stands.
+    RECT DisplayArea()
+    {
+        SettleBounds();
+        RECT area {};
+        GetClientRect(Handle(), &area);
+        SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        return area;
+    }
+
+    // Puts one page over the display area, shown if it is in front and hidden if not.
+    static void ShowPage(TControl* page, const RECT& area, bool front)
+    {
+        HWND window = platform::Handle(page);
+        SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+            SWP_NOACTIVATE);
+        ShowWindow(window, front ? SW_SHOWNA : SW_HIDE);
+        if (front)
+            AnnounceShownTexts(window);
+    }
+
     TPageControl* m_pages;
 };
 
@@ -163,8 +179,9 @@ void TPageControl::PlaceChild(TControl* child)
     item.pszText = text.data();
     const auto count = SendMessageW(Handle(this), TCM_GETITEMCOUNT, 0, 0);
     SendMessageW(Handle(this), TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
-    SetParent(Handle(page), Handle(this));
-    static_cast<PageControlWidget*>(Widget())->ShowCurrentPage();
+    if (!NativeAccess::Widget(page)->MakeWindowIn(Handle(this)))
+        SetParent(Handle(page), Handle(this));
+    static_cast<PageControlWidget*>(Widget())->ShowInsertedPage(page, static_cast<int>(count));
 }
 
 void TPageControl::FirstShown()

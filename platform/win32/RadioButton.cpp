@@ -74,6 +74,7 @@ std::size_t TRadioButton::ShownCharacters() const
 {
     // The part of the button beside its circle, where the caption is drawn on one line,
     // vertically centred, with "&" marking a mnemonic.
+    NativeAccess::Widget(this)->SettleBounds();
     HWND window = Handle(this);
     RECT area {};
     GetClientRect(window, &area);
