@@ -5,7 +5,7 @@
 #include "platform/QuestionBox.h"
 
 #include "platform/Form.h"
-#include "platform/win32/Native.h"
+#include "platform/win32/Delivery.h"
 
 namespace platform {
 
