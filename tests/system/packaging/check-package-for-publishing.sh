@@ -30,7 +30,16 @@ deb=$(find "$scratch/cpack" -maxdepth 1 -name 'pascal-loops_*.deb' | head -n 1)
 #    and cpack's stripping keeps; it holds only the compiler's version.
 #  - hardening-no-fortify-functions: the build's flags are shared with the sanitizer build, in
 #    which _FORTIFY_SOURCE would hide faults from AddressSanitizer.
+#  - spelling-error-in-binary, only for a word that no text of the program's own holds: lintian
+#    reads every run of letters in the binary, and the compressed texts and picture that the
+#    program carries give such runs by chance ("Teh" among random bytes). A word that stands in
+#    a source, a window definition or a course text is a real misspelling and fails.
 allowed_tags="binary-has-unneeded-section hardening-no-fortify-functions"
+# Whether a word stands, as a whole word, in any text the program's binaries are built from.
+in_own_texts() {
+    grep -r -q -w -F -- "$1" "$SOURCE_DIR"/src "$SOURCE_DIR"/quiz "$SOURCE_DIR"/platform \
+        "$SOURCE_DIR"/checker "$SOURCE_DIR"/results "$SOURCE_DIR"/resources
+}
 report=$(lintian -I -E --pedantic --tag-display-limit 0 "$deb" 2>"$scratch/lintian.err") && status=0 || status=$?
 check "lintian ran (status $status)" test "$status" -le 1
 grep -v "running with root privileges" "$scratch/lintian.err" >&2 || true
@@ -38,8 +47,14 @@ echo "lintian says:"
 printf '%s\n' "${report:-(nothing)}"
 check "lintian finds no error" equals "" "$(grep '^E: ' <<<"$report" || true)"
 check "lintian finds no warning" equals "" "$(grep '^W: ' <<<"$report" || true)"
-while read -r severity _ tag _; do
+while read -r severity _ tag word _; do
     [[ -n "$tag" ]] || continue
+    if [[ "$tag" == spelling-error-in-binary ]]; then
+        if in_own_texts "$word"; then
+            fail "lintian finds the misspelling «$word» in a binary, and the program's own texts hold it"
+        fi
+        continue
+    fi
     case " $allowed_tags " in
         *" $tag "*) ;;
         *) fail "lintian's tag $severity $tag is not one of those known to be left" ;;
