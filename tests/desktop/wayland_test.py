@@ -101,6 +101,11 @@ class WaylandRun(atspi_test.Run):
         env["QT_QPA_PLATFORM"] = "wayland"
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["WAYLAND_DEBUG"] = "1"
+        # The program draws its widgets in shared memory and uses no OpenGL. Qt's EGL buffer
+        # integration would only load Mesa's driver where one is installed, which unloads itself
+        # before the program's exit and leaves LeakSanitizer memory it can no longer account for;
+        # naming no integration leaves the drawing as it is and loads none.
+        env["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none"
         self.app_output = open(os.path.join(self.scratch, "program-output.txt"), "w+")
         # libwayland writes the protocol trace to the standard error stream.
         self.trace_path = os.path.join(self.scratch, "wayland-trace.txt")
