@@ -182,7 +182,10 @@ class Case:
         self.main = None
         self.course = None
 
-    def start(self, wrapper=()):
+    def start(self, wrapper=(), focus_main=True):
+        """Starts the program and waits for its main window; with focus_main, focuses it. The
+        journal's start-up check runs beside the window and may put its box over it at any moment:
+        a case that expects that box does not focus the main window first."""
         env = dict(os.environ)
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("QT_ACCESSIBILITY", None)
@@ -194,7 +197,8 @@ class Case:
         self.process = subprocess.Popen(list(wrapper) + [self.program], cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
         self.main = wait_window(MAIN_TITLE, "the main window")
-        focus(self.main)
+        if focus_main:
+            focus(self.main)
         self.checked = 1
         return self.main
 
@@ -436,7 +440,7 @@ def case_read_only(case):
     if probe.returncode == 99:
         log("SKIP: no file system can be mounted here")
         return
-    case.start(wrapper)
+    case.start(wrapper, focus_main=False)
     warning = wait_window(BOX_TITLE, "the warning box at start-up")
     focus(warning)
     key("Return")
