@@ -61,18 +61,28 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
     return !in.bad();
 }
 
+namespace {
+
+// Writes all bytes to a file just opened and closes it, whatever happens: 0, or the errno value of
+// the first step that failed, the close's included (a network file system reports a failed write
+// there).
+int WriteAndClose(int fd, std::string_view bytes)
+{
+    if (const int error = WriteWhole(fd, bytes)) {
+        ::close(fd);
+        return error;
+    }
+    return ::close(fd) != 0 ? errno : 0;
+}
+
+}
+
 int WriteWholeFile(const std::string& name, std::string_view bytes)
 {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
-    if (const int error = WriteWhole(fd, bytes)) {
-        ::close(fd);
-        return error;
-    }
-    if (::close(fd) != 0)
-        return errno;
-    return 0;
+    return WriteAndClose(fd, bytes);
 }
 
 ReadableFolder::~ReadableFolder()
@@ -288,13 +298,7 @@ int NewFilesFolder::Write(const std::string& name, std::string_view bytes)
     const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
-    if (const int error = WriteWhole(fd, bytes)) {
-        ::close(fd);
-        return error;
-    }
-    if (::close(fd) != 0)
-        return errno;
-    return 0;
+    return WriteAndClose(fd, bytes);
 }
 
 }

@@ -95,6 +95,17 @@ int WriteAll(HANDLE file, std::string_view bytes)
     return 0;
 }
 
+// Writes all bytes to a file just opened and closes it: 0, or the errno value of the first step
+// that failed, the close's included. The handle is closed either way, by its owner on a failed write.
+int WriteAndClose(OwnedHandle& file, std::string_view bytes)
+{
+    if (const int error = WriteAll(file.handle, bytes))
+        return error;
+    const BOOL closed = CloseHandle(file.handle);
+    file.handle = INVALID_HANDLE_VALUE;
+    return closed ? 0 : LastErrno();
+}
+
 // Whether two names are the same file: the same volume and the same file index.
 bool SameFile(const std::wstring& first, const std::wstring& second)
 {
@@ -165,11 +176,7 @@ int WriteWholeFile(const std::string& name, std::string_view bytes)
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle == INVALID_HANDLE_VALUE)
         return LastErrno();
-    if (const int error = WriteAll(file.handle, bytes))
-        return error;
-    const BOOL closed = CloseHandle(file.handle);
-    file.handle = INVALID_HANDLE_VALUE;
-    return closed ? 0 : LastErrno();
+    return WriteAndClose(file, bytes);
 }
 
 ReadableFolder::~ReadableFolder() = default;
@@ -402,11 +409,7 @@ int NewFilesFolder::Write(const std::string& name, std::string_view bytes)
     file.handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file.handle == INVALID_HANDLE_VALUE)
         return LastErrno();
-    if (const int error = WriteAll(file.handle, bytes))
-        return error;
-    const BOOL closed = CloseHandle(file.handle);
-    file.handle = INVALID_HANDLE_VALUE;
-    return closed ? 0 : LastErrno();
+    return WriteAndClose(file, bytes);
 }
 
 }
