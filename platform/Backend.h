@@ -6,10 +6,10 @@
 // message box, the bitmap of a picture), each job in a file of the job's name: the Qt back end in
 // platform/qt/ (with platform/posix/ for the system's calls on Linux), the Win32 back end in
 // platform/win32/. The list below names every job's file and what each back end defines there;
-// tests/platform/backend_contract.py reads it and, for both back ends on any machine, finds every
-// name defined in the file of its job, and no member of a neutral class defined in a back end that
-// the list does not name, so that a member one back end forgets, or defines on its own, shows as a
-// test failure on Linux and not only as a link error of the Windows build.
+// cmake/backend_contract.py reads it on every build and, for both back ends whichever is built,
+// finds every name defined in the file of its job, and no member of a neutral class defined in a
+// back end that the list does not name, so that a member one back end forgets, or defines on its
+// own, stops the Linux build too and not only the link of the Windows build.
 //
 // job Accessibility.cpp:
 // job Application.cpp: TApplication::Initialize TApplication::ToolkitEnd::operator() ApplicationTitleFromPath

@@ -35,10 +35,6 @@ std::vector<std::string> NamesInFolder(const std::string& folder);
 // All of a file's bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& name, std::string& bytes);
 
-// Writes the bytes as the file `name`, made or emptied first (a link is followed, as any program
-// writing a file by its name does). Returns 0 or the errno value of the failure.
-int WriteWholeFile(const std::string& name, std::string_view bytes);
-
 // What an entry of a folder is, the entry itself and never a link's target.
 enum class EntryKind {
     Folder,

@@ -77,14 +77,6 @@ int WriteAndClose(int fd, std::string_view bytes)
 
 }
 
-int WriteWholeFile(const std::string& name, std::string_view bytes)
-{
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
-    return WriteAndClose(fd, bytes);
-}
-
 ReadableFolder::~ReadableFolder()
 {
     if (fd_ >= 0)

@@ -169,16 +169,6 @@ bool ReadWholeFile(const std::string& name, std::string& bytes)
     }
 }
 
-int WriteWholeFile(const std::string& name, std::string_view bytes)
-{
-    OwnedHandle file;
-    file.handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.handle == INVALID_HANDLE_VALUE)
-        return LastErrno();
-    return WriteAndClose(file, bytes);
-}
-
 ReadableFolder::~ReadableFolder() = default;
 
 int ReadableFolder::Open(const std::string& folder)

@@ -5,7 +5,7 @@
 
 #include "platform/DropBox.h"
 #include "quiz/JournalRecord.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ int SoundRecords(const std::string& folder)
 
 }
 
-TEST(DropBox, AFolderThatCannotBeWrittenIsReportedAndLeftAsItWas)
+TEST(DropBoxPosix, AFolderThatCannotBeWrittenIsReportedAndLeftAsItWas)
 {
     ScratchFolder scratch;
     ::mkdir((scratch / "closed").c_str(), 0555);
@@ -105,7 +105,7 @@ TEST(DropBox, AFolderThatCannotBeWrittenIsReportedAndLeftAsItWas)
     EXPECT_EQ(ReadText(scratch / "file"), "not a folder");
 }
 
-TEST(DropBox, AFolderOnAReadOnlyFileSystemIsReportedAtStartUpAndOnWriting)
+TEST(DropBoxPosix, AFolderOnAReadOnlyFileSystemIsReportedAtStartUpAndOnWriting)
 {
     // A real read-only file system: a tmpfs mounted read-only in a mount namespace of the helper's
     // own, so that nothing outside the helper ever sees it.
@@ -131,7 +131,7 @@ TEST(DropBox, AFolderOnAReadOnlyFileSystemIsReportedAtStartUpAndOnWriting)
     EXPECT_EQ(Names(box), std::vector<std::string> {});
 }
 
-TEST(DropBox, DiskFaultsOnWriteAndSyncLeaveNoFileAndSayNotRecorded)
+TEST(DropBoxPosix, DiskFaultsOnWriteAndSyncLeaveNoFileAndSayNotRecorded)
 {
     struct Case {
         const char* setting;
@@ -159,7 +159,7 @@ TEST(DropBox, DiskFaultsOnWriteAndSyncLeaveNoFileAndSayNotRecorded)
     }
 }
 
-TEST(DropBox, WhereTheFileSystemLacksTheRenameThatKeepsAFileALinkOrAPlainRenameServes)
+TEST(DropBoxPosix, WhereTheFileSystemLacksTheRenameThatKeepsAFileALinkOrAPlainRenameServes)
 {
     for (const char* setting : { "renameat2:EINVAL", "renameat2+linkat:EPERM" }) {
         ScratchFolder folder;
@@ -170,7 +170,7 @@ TEST(DropBox, WhereTheFileSystemLacksTheRenameThatKeepsAFileALinkOrAPlainRenameS
     }
 }
 
-TEST(DropBox, AWriteKilledHalfWayLeavesOnlyAnUnfinishedTemporaryFile)
+TEST(DropBoxPosix, AWriteKilledHalfWayLeavesOnlyAnUnfinishedTemporaryFile)
 {
     ScratchFolder folder;
     ProgramOptions options = WithShim("write:pause");
@@ -216,7 +216,7 @@ TEST(DropBox, AWriteKilledHalfWayLeavesOnlyAnUnfinishedTemporaryFile)
     EXPECT_NE(tool.out.find(names[0] + ": временный файл прерванной записи"), std::string::npos) << tool.out;
 }
 
-TEST(DropBox, AFolderThatStopsAnsweringHoldsTheCallerForItsLimitOnlyAndGetsNoRecordLater)
+TEST(DropBoxPosix, AFolderThatStopsAnsweringHoldsTheCallerForItsLimitOnlyAndGetsNoRecordLater)
 {
     ScratchFolder folder;
     const auto before = std::chrono::steady_clock::now();
@@ -232,7 +232,7 @@ TEST(DropBox, AFolderThatStopsAnsweringHoldsTheCallerForItsLimitOnlyAndGetsNoRec
         EXPECT_TRUE(IsTemporaryRecordName(name)) << name;
 }
 
-TEST(DropBox, AWriteGivenUpNeverBecomesARecordWhenItEndsLater)
+TEST(DropBoxPosix, AWriteGivenUpNeverBecomesARecordWhenItEndsLater)
 {
     // The flush hangs for two seconds, the caller gives up after half a second and then stays
     // long enough for the write to end: it must not give the file its name, and it removes it.
@@ -246,7 +246,7 @@ TEST(DropBox, AWriteGivenUpNeverBecomesARecordWhenItEndsLater)
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string> {});
 }
 
-TEST(DropBox, TwentyWritersAtOnceGiveTwentySoundRecords)
+TEST(DropBoxPosix, TwentyWritersAtOnceGiveTwentySoundRecords)
 {
     ScratchFolder folder;
     std::vector<pid_t> children;
@@ -278,7 +278,7 @@ TEST(DropBox, TwentyWritersAtOnceGiveTwentySoundRecords)
     EXPECT_EQ(SoundRecords(folder.Path()), 20);
 }
 
-TEST(DropBox, AStudentWritesIntoARealDropBoxButCannotListIt)
+TEST(DropBoxPosix, AStudentWritesIntoARealDropBoxButCannotListIt)
 {
     ScratchFolder scratch;
     const std::string box = scratch / "Результаты";
@@ -314,7 +314,7 @@ TEST(DropBox, AStudentWritesIntoARealDropBoxButCannotListIt)
     EXPECT_EQ(Names(box), std::vector<std::string> { name });
 }
 
-TEST(DropBox, AWriteGivenUpWhileNamingSaysTheRecordMayStillAppearAndIsThereOnceAfterTheHandIn)
+TEST(DropBoxPosix, AWriteGivenUpWhileNamingSaysTheRecordMayStillAppearAndIsThereOnceAfterTheHandIn)
 {
     // The final naming (or, in a drop box that cannot be listed, the sync after it) takes four
     // seconds; the caller waits half a second and two more of grace. The box must not say «НЕ
@@ -361,7 +361,7 @@ TEST(DropBox, AWriteGivenUpWhileNamingSaysTheRecordMayStillAppearAndIsThereOnceA
     }
 }
 
-TEST(DropBox, KeptRecordsLiveInTheAccountsDataFolderAndAreHandedInUnderTheirOwnNames)
+TEST(DropBoxPosix, KeptRecordsLiveInTheAccountsDataFolderAndAreHandedInUnderTheirOwnNames)
 {
     ScratchFolder scratch;
     struct Case {

@@ -4,7 +4,7 @@
 // a window waits for it.
 
 #include "platform/DropBox.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 

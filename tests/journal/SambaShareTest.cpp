@@ -7,7 +7,7 @@
 
 #include "platform/DropBox.h"
 #include "quiz/JournalRecord.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -47,6 +47,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// The POSIX cases of the text-file input, on the fixture its portable tests share.
+class TextFilePosix : public TextFile {};
+
 
 // True when a new open file description of `path` can take a lock of `type` on one byte at
 // `offset`. OFD locks of different descriptions conflict even inside one process, so this shows
@@ -131,7 +134,7 @@ private:
     bool m_locked = false;
 };
 
-TEST_F(TextFile, ReadsInBlocksNotByteByByte)
+TEST_F(TextFilePosix, ReadsInBlocksNotByteByByte)
 {
     // The kernel counts the read calls of the process; a byte-by-byte reader makes one per byte.
     const auto readCalls = [] {
@@ -205,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(PosixCases, TextFileOpenError,
     [](const auto& info) { return info.param.name; });
 
 
-TEST_F(TextFile, BareNameIsLookedUpInTheCurrentFolder)
+TEST_F(TextFilePosix, BareNameIsLookedUpInTheCurrentFolder)
 {
     // In a child, so that changing the current folder cannot disturb other tests. The status
     // is 0 on success, or tells which step went wrong.
@@ -227,7 +230,7 @@ TEST_F(TextFile, BareNameIsLookedUpInTheCurrentFolder)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(TextFile, DeniedAccessGivesCode5)
+TEST_F(TextFilePosix, DeniedAccessGivesCode5)
 {
     Write("readable.txt", "ok\n");
     const std::string path = Write(kQuestionFile, "secret\n");
@@ -260,7 +263,7 @@ TEST_F(TextFile, DeniedAccessGivesCode5)
     EXPECT_EQ(status, 5) << "200+: the child could not reach the denied file";
 }
 
-TEST_F(TextFile, OutOfDescriptorsGivesCode4)
+TEST_F(TextFilePosix, OutOfDescriptorsGivesCode4)
 {
     const std::string path = Write(kQuestionFile, "a\n");
     const int status = RunInChild([&] {
@@ -281,7 +284,7 @@ TEST_F(TextFile, OutOfDescriptorsGivesCode4)
 // ---------------------------------------------------------------------------------------------
 // Sharing
 
-TEST_F(TextFile, WriteLockOfAnotherProcessGivesCode32)
+TEST_F(TextFilePosix, WriteLockOfAnotherProcessGivesCode32)
 {
     const std::string path = Write(kQuestionFile, "+a\n");
     platform::TextFile file;
@@ -295,7 +298,7 @@ TEST_F(TextFile, WriteLockOfAnotherProcessGivesCode32)
     ExpectOpensAndReads(file, "+a");
 }
 
-TEST_F(TextFile, OtherReadersMayShareTheFile)
+TEST_F(TextFilePosix, OtherReadersMayShareTheFile)
 {
     const std::string path = Write(kQuestionFile, "+a\n");
     LockHolder reader(path, F_RDLCK);
@@ -310,7 +313,7 @@ TEST_F(TextFile, OtherReadersMayShareTheFile)
     EXPECT_EQ(IOResult(), 0);
 }
 
-TEST_F(TextFile, OpenFileHoldsASharedLockOverTheWholeFile)
+TEST_F(TextFilePosix, OpenFileHoldsASharedLockOverTheWholeFile)
 {
     const std::string path = Write(kQuestionFile, "+a\n");
     ASSERT_TRUE(CanTakeLock(path, F_WRLCK));
@@ -332,7 +335,7 @@ TEST_F(TextFile, OpenFileHoldsASharedLockOverTheWholeFile)
     EXPECT_TRUE(CanTakeLock(path, F_WRLCK)) << "the destructor must release the lock";
 }
 
-TEST_F(TextFile, OpenIsReadOnlyAndCreatesNothing)
+TEST_F(TextFilePosix, OpenIsReadOnlyAndCreatesNothing)
 {
     const std::string path = Write(kQuestionFile, "+a\n");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -348,7 +351,7 @@ TEST_F(TextFile, OpenIsReadOnlyAndCreatesNothing)
     EXPECT_EQ(IOResult(), 2);
     EXPECT_FALSE(fs::exists(Path("absent.txt")));
 }
-TEST_F(TextFile, ReadErrorGivesTheSystemCode)
+TEST_F(TextFilePosix, ReadErrorGivesTheSystemCode)
 {
     // The memory of a process reads as a regular file whose first page is never mapped, so the
     // first read() fails with EIO: a real read error, not an end of file.
@@ -360,7 +363,7 @@ TEST_F(TextFile, ReadErrorGivesTheSystemCode)
     EXPECT_EQ(IOResult(), EIO);
     EXPECT_EQ(line, "");
 }
-TEST_F(TextFile, MoveAssignmentClosesTheFileItReplaces)
+TEST_F(TextFilePosix, MoveAssignmentClosesTheFileItReplaces)
 {
     const std::string pathA = Write("a.txt", "a\n");
     const std::string pathB = Write("b.txt", "b\n");
@@ -383,7 +386,7 @@ TEST_F(TextFile, MoveAssignmentClosesTheFileItReplaces)
     EXPECT_EQ(IOResult(), 0);
 }
 
-TEST_F(TextFile, AssignFileClosesAnOpenFile)
+TEST_F(TextFilePosix, AssignFileClosesAnOpenFile)
 {
     const std::string path = Write(kQuestionFile, "a\n");
     platform::TextFile file;

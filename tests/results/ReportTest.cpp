@@ -6,7 +6,7 @@
 #include "platform/Sha256.h"
 #include "quiz/JournalRecord.h"
 #include "results/Journal.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 

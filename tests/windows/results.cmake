@@ -16,6 +16,6 @@ set_tests_properties(Results.command PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 6
 # The opening and ending the checker and the results tool share, and the folder they read, as on
 # Linux: every kind of failure inside said in words.
 add_executable(tool_main_tests ${CMAKE_SOURCE_DIR}/tests/platform/ToolMainTest.cpp
-  ${CMAKE_SOURCE_DIR}/tests/platform/FolderTest.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/platform/ReadableFolderTest.cpp)
 target_link_libraries(tool_main_tests PRIVATE platform GTest::gtest GTest::gtest_main)
 add_wine_gtest(Platform.tool_main_tests tool_main_tests)

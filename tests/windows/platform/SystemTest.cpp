@@ -82,7 +82,7 @@ TEST(SystemNames, TheLoginIsTheUsersName)
     EXPECT_EQ(Lower(platform::LoginName()), Lower(expected));
 }
 
-TEST(Sha256Windows, KnownVectors)
+TEST(SystemSha256, KnownVectors)
 {
     const std::pair<std::string, const char*> cases[] = {
         { "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
@@ -100,7 +100,7 @@ TEST(Sha256Windows, KnownVectors)
     }
 }
 
-TEST(Sha256Windows, FilesAreDigestedWholeUnderTheirRussianNames)
+TEST(SystemSha256, FilesAreDigestedWholeUnderTheirRussianNames)
 {
     const TemporaryFolder folder;
     std::string hex = "stale";
@@ -111,7 +111,7 @@ TEST(Sha256Windows, FilesAreDigestedWholeUnderTheirRussianNames)
     EXPECT_EQ(hex, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
-TEST(Sha256Windows, AFileThatCannotBeReadGivesItsErrorAndNoDigest)
+TEST(SystemSha256, AFileThatCannotBeReadGivesItsErrorAndNoDigest)
 {
     const TemporaryFolder folder;
     const std::string held = folder.Write("held.txt", "abc");
@@ -143,7 +143,7 @@ TEST(Sha256Windows, AFileThatCannotBeReadGivesItsErrorAndNoDigest)
 
 // A record's times carry the zone's offset in digits, "+03:00", which the teacher's tool reads
 // back to the same moment; the C library of Windows writes the zone's name for strftime's %z.
-TEST(LocalTime, ARecordTimeReadsBackToItsMoment)
+TEST(SystemLocalTime, ARecordTimeReadsBackToItsMoment)
 {
     const std::time_t now = std::time(nullptr);
     const std::string text = platform::LocalIso8601(now);

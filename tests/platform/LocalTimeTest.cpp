@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-TEST(RecordTime, LocalTimeCarriesTheOffsetOfItsZone)
+TEST(LocalTime, LocalTimeCarriesTheOffsetOfItsZone)
 {
     struct Case {
         const char* zone;

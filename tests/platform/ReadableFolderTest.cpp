@@ -4,12 +4,13 @@
 // or only past its limit, a link never followed, and the failures by their errno values.
 
 #include "platform/FileSystem.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,22 +26,34 @@ using platform::EntryKind;
 using platform::FolderEntry;
 using platform::ReadableFolder;
 
-// A fresh folder of the test's own, removed with what it holds.
+// A fresh folder of the test's own, removed with what it holds. Its name is the system's own
+// unique one, so that tests run side by side in processes of their own never share it.
 class Scratch {
 public:
     Scratch()
+        : m_path(tests::MakeTemporaryFolder(tests::TemporaryBase(), "folder-test."))
     {
-        m_path = (std::filesystem::temp_directory_path() / ("folder-test-" + std::to_string(std::rand()))).string();
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
     }
-    ~Scratch() { std::filesystem::remove_all(m_path); }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(tests::PathOf(m_path), ignored);
+    }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;
 };
+
+// Writes a fixture file by its UTF-8 name; true when all of it was written.
+bool Write(const std::string& name, const std::string& bytes)
+{
+    std::ofstream file(tests::PathOf(name), std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    return !file.fail();
+}
 
 const FolderEntry* Named(const std::vector<FolderEntry>& entries, const std::string& name)
 {
@@ -55,9 +68,9 @@ const FolderEntry* Named(const std::vector<FolderEntry>& entries, const std::str
 TEST(ReadableFolder, ListsTheEntriesInTheOrderOfTheirNamesWithTheirKindsAndOwners)
 {
     Scratch scratch;
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "b.txt", "второй"), 0);
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "Ёлкина.txt", "первый"), 0);
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "a.txt", ""), 0);
+    ASSERT_TRUE(Write(scratch / "b.txt", "второй"));
+    ASSERT_TRUE(Write(scratch / "Ёлкина.txt", "первый"));
+    ASSERT_TRUE(Write(scratch / "a.txt", ""));
     bool makingFailed = false;
     platform::NewFilesFolder inner;
     ASSERT_EQ(inner.Open(scratch / "Папка", makingFailed), 0);
@@ -96,7 +109,7 @@ TEST(ReadableFolder, ListsTheEntriesInTheOrderOfTheirNamesWithTheirKindsAndOwner
 TEST(ReadableFolder, AFileLargerThanTheLimitIsReadOnlyPastIt)
 {
     Scratch scratch;
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "big.txt", std::string(300000, 'x')), 0);
+    ASSERT_TRUE(Write(scratch / "big.txt", std::string(300000, 'x')));
     ReadableFolder folder;
     ASSERT_EQ(folder.Open(scratch.Path()), 0);
     std::string bytes;
@@ -108,19 +121,18 @@ TEST(ReadableFolder, AFileLargerThanTheLimitIsReadOnlyPastIt)
 TEST(ReadableFolder, AFolderThatIsMissingOrNoFolderIsAFailure)
 {
     Scratch scratch;
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "file.txt", "x"), 0);
+    ASSERT_TRUE(Write(scratch / "file.txt", "x"));
     ReadableFolder missing;
     EXPECT_EQ(missing.Open(scratch / "Нет"), ENOENT);
     ReadableFolder file;
     EXPECT_EQ(file.Open(scratch / "file.txt"), ENOTDIR);
-    EXPECT_EQ(platform::WriteWholeFile(scratch / "Нет/file.txt", "x"), ENOENT);
 }
 
 #ifndef _WIN32
 TEST(ReadableFolder, ALinkIsListedAsALinkAndNeverFollowedAndAFifoIsNeverWaitedOn)
 {
     Scratch scratch;
-    ASSERT_EQ(platform::WriteWholeFile(scratch / "target.txt", "secret"), 0);
+    ASSERT_TRUE(Write(scratch / "target.txt", "secret"));
     ASSERT_EQ(::symlink((scratch / "target.txt").c_str(), (scratch / "link.txt").c_str()), 0);
     ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
     ReadableFolder folder;

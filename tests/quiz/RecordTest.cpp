@@ -5,7 +5,7 @@
 #include "platform/Collation.h"
 #include "platform/Sha256.h"
 #include "quiz/JournalRecord.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 

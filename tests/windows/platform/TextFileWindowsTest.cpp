@@ -32,6 +32,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// The Windows cases of the text-file input, on the fixture its portable tests share.
+class TextFileWindows : public TextFile {};
+
 std::wstring Wide(const std::string& utf8)
 {
     return tests::PathOf(utf8).wstring();
@@ -97,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsCases, TextFileOpenError,
 
 // The console is refused whether the system opens it (a device, refused as denied) or, for a
 // program without a console, refuses it itself (Wine says "invalid handle", 6).
-TEST_F(TextFile, TheConsoleIsRefused)
+TEST_F(TextFileWindows, TheConsoleIsRefused)
 {
     for (const std::string name : { "CON", "con", "CONIN$" }) {
         SCOPED_TRACE(name);
@@ -110,7 +113,7 @@ TEST_F(TextFile, TheConsoleIsRefused)
     }
 }
 
-TEST_F(TextFile, AFileHeldOpenForWritingByAnotherHandleGivesCode32)
+TEST_F(TextFileWindows, AFileHeldOpenForWritingByAnotherHandleGivesCode32)
 {
     const std::string path = Write(kQuestionFile, "+a\r\n");
     platform::TextFile file;
@@ -125,7 +128,7 @@ TEST_F(TextFile, AFileHeldOpenForWritingByAnotherHandleGivesCode32)
     ExpectOpensAndReads(file, "+a");
 }
 
-TEST_F(TextFile, OtherReadersMayShareTheFileOnWindows)
+TEST_F(TextFileWindows, OtherReadersMayShareTheFileOnWindows)
 {
     const std::string path = Write(kQuestionFile, "+a\r\n");
     const Opener reader(path, GENERIC_READ, FILE_SHARE_READ);
@@ -140,7 +143,7 @@ TEST_F(TextFile, OtherReadersMayShareTheFileOnWindows)
     EXPECT_EQ(IOResult(), 0);
 }
 
-TEST_F(TextFile, AnOpenFileKeepsWritersOutUntilItIsClosed)
+TEST_F(TextFileWindows, AnOpenFileKeepsWritersOutUntilItIsClosed)
 {
     const std::string path = Write(kQuestionFile, "+a\r\n");
     ASSERT_TRUE(WriterCanOpen(path));
@@ -174,7 +177,7 @@ TEST_F(TextFile, AnOpenFileKeepsWritersOutUntilItIsClosed)
     EXPECT_TRUE(WriterCanOpen(path)) << "the destructor must let the file go";
 }
 
-TEST_F(TextFile, MoveAssignmentLetsTheReplacedFileGoOnWindows)
+TEST_F(TextFileWindows, MoveAssignmentLetsTheReplacedFileGoOnWindows)
 {
     const std::string pathA = Write("a.txt", "a\r\n");
     const std::string pathB = Write("b.txt", "b\r\n");
@@ -194,7 +197,7 @@ TEST_F(TextFile, MoveAssignmentLetsTheReplacedFileGoOnWindows)
     EXPECT_EQ(IOResult(), 0);
 }
 
-TEST_F(TextFile, AReadOnlyFileOpensAndAMissingOneIsNotCreated)
+TEST_F(TextFileWindows, AReadOnlyFileOpensAndAMissingOneIsNotCreated)
 {
     const std::string path = Write(kQuestionFile, "+a\r\n");
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
@@ -213,7 +216,7 @@ TEST_F(TextFile, AReadOnlyFileOpensAndAMissingOneIsNotCreated)
 
 // A teacher's folder and file with Russian names, in Windows-1251 and in UTF-16 as Notepad
 // saves "Unicode", with the separators Windows writes.
-TEST_F(TextFile, ACyrillicFileInACyrillicFolderIsRead)
+TEST_F(TextFileWindows, ACyrillicFileInACyrillicFolderIsRead)
 {
     const std::string folder = m_folder + "\\Учитель Пётр\\Тесты по циклам";
     ASSERT_TRUE(fs::create_directories(tests::PathOf(folder)));
@@ -236,7 +239,7 @@ TEST_F(TextFile, ACyrillicFileInACyrillicFolderIsRead)
     }
 }
 
-TEST_F(TextFile, ABareNameIsLookedUpInTheCurrentFolderOnWindows)
+TEST_F(TextFileWindows, ABareNameIsLookedUpInTheCurrentFolderOnWindows)
 {
     wchar_t previous[MAX_PATH] = {};
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include "platform/Sha256.h"
 

@@ -5,7 +5,7 @@
 #include "quiz/JournalRecord.h"
 #include "platform/Sha256.h"
 #include "results/Journal.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(Calc, LibreOfficeCalcReadsNamesAsTextAndTimesAsDates)
         "--outdir", folder.Path(), folder / "journal.csv" }, options);
     ASSERT_TRUE(calc.ran) << calc.out << calc.err;
     ASSERT_EQ(calc.status, 0) << calc.out << calc.err;
-    const ProgramRun cells = RunProgram({ "/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/journal/read-spreadsheet.py",
+    const ProgramRun cells = RunProgram({ "/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/results/read-spreadsheet.py",
         folder / "journal.fods" });
     ASSERT_EQ(cells.status, 0) << cells.err;
     const auto sheet = Cells(cells.out);
@@ -164,7 +164,7 @@ TEST(Calc, TheGridOfAnswersKeepsOneColumnPerQuestionUnderTheDefaultImport)
         "-env:UserInstallation=file://" + folder / "profile", "--infilter=CSV:44/59/9,34,76,1,,1049,false,false",
         "--convert-to", "fods", "--outdir", folder.Path(), folder / "grid.csv" }, options);
     ASSERT_EQ(calc.status, 0) << calc.out << calc.err;
-    const ProgramRun cells = RunProgram({ "/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/journal/read-spreadsheet.py",
+    const ProgramRun cells = RunProgram({ "/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/results/read-spreadsheet.py",
         folder / "grid.fods" });
     ASSERT_EQ(cells.status, 0) << cells.err;
     const auto sheet = Cells(cells.out);

@@ -10,7 +10,7 @@
 #include "results/Csv.h"
 #include "results/Html.h"
 #include "results/Journal.h"
-#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/JournalTestSupport.h"
 
 #include <gtest/gtest.h>
 
