@@ -55,6 +55,8 @@ std::vector<std::u32string> FoldedWords(std::string_view text)
 
 bool TComboBox::ItemMatches(std::string_view item, std::string_view typed)
 {
+    if (!IsValidUtf8(typed))
+        return false;
     const std::vector<std::u32string> typedWords = FoldedWords(typed);
     const std::vector<std::u32string> itemWords = FoldedWords(item);
     std::size_t next = 0;

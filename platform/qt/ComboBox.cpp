@@ -40,9 +40,9 @@ public:
         m_completer->setCaseSensitivity(Qt::CaseInsensitive);
         setCompleter(m_completer);
         Connect(lineEdit(), &QLineEdit::textEdited, this, [owner](const QString&) { owner->Typed(); });
+        // An item chosen from either list: the combo's own, or the narrowed one under the field,
+        // whose choice the combo takes as its own.
         Connect(this, qOverload<int>(&QComboBox::activated), this, [owner](int) { owner->Changed(); });
-        Connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
-            [owner](const QString&) { owner->Changed(); });
     }
 
     QCompleter* Completer() const { return m_completer; }
