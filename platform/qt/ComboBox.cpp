@@ -124,6 +124,8 @@ void TComboBox::ShowItems(const std::vector<std::string>& items, bool dropDown)
         field->setCursorPosition(cursor);
     QCompleter* completer = combo->Completer();
     if (dropDown && !items.empty() && (combo->hasFocus() || field->hasFocus())) {
+        // The list is a window of its own, which takes the field's font only when given it.
+        completer->popup()->setFont(combo->font());
         completer->setCompletionPrefix(text);
         completer->complete();
     } else {
