@@ -100,7 +100,7 @@ ClassList ClassListOfLines(const std::vector<std::string>& lines)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         auto problem = [&](ClassListProblem::Kind kind, int firstLine = 0) {
-            list.problems.push_back({ number, kind, firstLine });
+            list.problems.push_back({ number, kind, firstLine, {}, {} });
         };
         const std::string& line = lines[i];
         if (Trimmed(line).empty()) {
@@ -139,7 +139,7 @@ ClassList ClassListOfLines(const std::vector<std::string>& lines)
         std::string classKey = ClassKey(className);
         auto [first, isNew] = firstLines.try_emplace({ classKey, NameKey(name) }, number);
         if (!isNew) {
-            problem(ClassListProblem::Kind::Duplicate, first->second);
+            list.problems.push_back({ number, ClassListProblem::Kind::Duplicate, first->second, className, name });
             continue;
         }
         auto [where, newClass] = classIndex.try_emplace(std::move(classKey), list.classes.size());

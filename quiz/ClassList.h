@@ -27,8 +27,11 @@ struct ClassListProblem {
     };
     int line = 0;
     Kind kind = Kind::EmptyLine;
-    // For a duplicate, the line that gave the student first.
+    // For a duplicate, the line that gave the student first, and the class and the name as this
+    // line spells them.
     int firstLine = 0;
+    std::string className;
+    std::string name;
 };
 
 // A name must have at least two characters, as the name dialog asks of a typed one.
