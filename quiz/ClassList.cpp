@@ -111,11 +111,12 @@ ClassList ClassListOfLines(const std::vector<std::string>& lines)
             problem(ClassListProblem::Kind::NoSeparator);
             continue;
         }
-        if (className.empty()) {
+        // A class or a name of nothing but characters that take no room is as good as none.
+        if (className.empty() || ClassKey(className).empty()) {
             problem(ClassListProblem::Kind::EmptyClass);
             continue;
         }
-        if (name.empty()) {
+        if (name.empty() || NameKey(name).empty()) {
             problem(ClassListProblem::Kind::EmptyName);
             continue;
         }

@@ -17,8 +17,8 @@ struct ClassListProblem {
     enum class Kind {
         EmptyLine,         // nothing but spaces
         NoSeparator,       // no «;» between the class and the name
-        EmptyClass,        // nothing before the «;»
-        EmptyName,         // nothing after the «;»
+        EmptyClass,        // nothing before the «;» (or only characters that take no room)
+        EmptyName,         // nothing after the «;» (or only characters that take no room)
         ControlCharacter,  // a control character (a tab among them) in the class or the name
         ClassTooLong,      // a class of more than kRecordClassLength characters
         NameTooShort,      // a name of fewer than kShortestStudentName characters
