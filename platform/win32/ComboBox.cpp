@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ComboBox.h"
 
+#include "platform/Dispatch.h"
 #include "platform/win32/Delivery.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ private:
     {
         TComboBox* owner = m_owner;
         HWND window = Handle();
-        PostWhenIdle([owner, window] {
+        RunWhenIdle([owner, window] {
             if (IsWindow(window))
                 owner->Changed();
         });

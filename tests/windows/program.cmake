@@ -9,6 +9,7 @@ add_executable(native_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/windows/program/NativeWindowsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/EventDriver.h ${CMAKE_SOURCE_DIR}/tests/windows/platform/Win32EventDriver.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/EventTableTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/platform/ComboBoxWin32Test.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
 )
 target_link_libraries(native_windows_tests PRIVATE program GTest::gtest oleacc oleaut32 ole32)
