@@ -4,13 +4,16 @@
 #include "platform/Dispatch.h"
 #include "platform/win32/Delivery.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// How many items the dropped list shows at most before it scrolls.
+// How many items the dropped list shows at most before it scrolls. The window itself is as high
+// as the field, as the definition gives it; the system's list takes its height from this count.
 constexpr int kVisibleItems = 8;
 
 class ComboBoxWidget : public NativeWidget {
@@ -33,23 +36,6 @@ protected:
             m_owner->Typed();
         else if (code == CBN_SELCHANGE)
             PostChosen();
-    }
-
-    bool Receive(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
-    {
-        (void)wParam;
-        (void)result;
-        // The height that the definition gives is the field's; the window of a drop-down list
-        // is as high as the field and its dropped list together, which the system then keeps
-        // for the list.
-        if (message == WM_WINDOWPOSCHANGING) {
-            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
-            if (!(position->flags & SWP_NOSIZE)) {
-                const LRESULT itemHeight = SendMessageW(Handle(), CB_GETITEMHEIGHT, 0, 0);
-                position->cy += static_cast<int>(std::max<LRESULT>(itemHeight, 13)) * kVisibleItems + 2;
-            }
-        }
-        return false;
     }
 
 private:
@@ -108,6 +94,7 @@ void TComboBox::ShowItems(const std::vector<std::string>& items, bool dropDown)
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(window, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(window, CB_SETMINVISIBLE, kVisibleItems, 0);
     SendMessageW(window, WM_SETREDRAW, FALSE, 0);
     SendMessageW(window, CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items)
