@@ -93,6 +93,18 @@ TEST(ComboBoxWin32, TheSystemsComboBoxNamedByItsLabelNarrowsAsTheUserTypes)
     EXPECT_EQ(form.Combo->Text(), "ив") << "the narrowing keeps what was typed";
     EXPECT_EQ(form.Combo->ShownItems(), (Items { "Иванов Иван", "Иванова Мария", "Петров Иван" }));
     EXPECT_TRUE(form.Combo->DroppedDown()) << "the narrowed list is shown under the field";
+    // The closed list is as high as its field; the dropped one shows its three items.
+    RECT closed {};
+    GetWindowRect(combo, &closed);
+    EXPECT_LE(closed.bottom - closed.top, 30);
+    COMBOBOXINFO parts {};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &parts));
+    RECT dropped {};
+    GetWindowRect(parts.hwndList, &dropped);
+    const LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    EXPECT_GE(dropped.bottom - dropped.top, 3 * itemHeight);
+    EXPECT_GE(dropped.top, closed.bottom - 1) << "the list drops under the field";
     DWORD start = 0, end = 0;
     SendMessageW(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 2u);
