@@ -68,7 +68,10 @@ std::string TComboBox::Text() const
 
 void TComboBox::SetText(const std::string& text)
 {
+    // The field may tell of the new text as of the user's typing; it is the program's own.
+    m_filling = true;
     SetWindowText(Handle(this), text);
+    m_filling = false;
 }
 
 void TComboBox::SetMaxLength(std::size_t length)

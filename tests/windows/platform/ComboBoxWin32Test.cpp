@@ -5,6 +5,7 @@
 // form's default button, and the program's own changes raising nothing.
 #include "platform/ComboBox.h"
 #include "platform/Definition.h"
+#include "platform/Dispatch.h"
 #include "platform/Form.h"
 #include "platform/win32/Delivery.h"
 #include "platform/win32/Native.h"
@@ -115,10 +116,15 @@ TEST(ComboBoxWin32, TheSystemsComboBoxNamedByItsLabelNarrowsAsTheUserTypes)
     EXPECT_TRUE(form.Combo->ShownItems().empty());
     EXPECT_FALSE(form.Combo->DroppedDown()) << "no list is shown for a text that offers nothing";
 
-    // The whole list again, and an item chosen with the Down key.
+    // The whole list again, and an item chosen with the Down key; the program's own text and list
+    // raise nothing.
+    form.changes.clear();
     form.Combo->SetText("");
     form.Combo->SetItems(kNames);
-    form.changes.clear();
+    bool queuedRan = false;
+    ASSERT_TRUE(RunWhenIdle([&] { queuedRan = true; }));
+    ASSERT_TRUE(PumpUntil([&] { return queuedRan; })) << "the messages queued before it are handled";
+    EXPECT_TRUE(form.changes.empty());
     tests::driver::PressKey(tests::driver::Key::Down);
     ASSERT_TRUE(PumpUntil([&] { return !form.changes.empty(); }));
     EXPECT_EQ(form.changes, (Items { "Иванов Иван" }));
