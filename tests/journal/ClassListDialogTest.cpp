@@ -4,6 +4,7 @@
 // class is chosen first and the name among that class's names, the typed letters narrowing each
 // list, and only a class and a name of the list are taken, as the list spells them.
 #include "platform/qt/QtAccess.h"
+#include "quiz/JournalRecord.h"
 #include "quiz/Test.h"
 #include "src/Unit3.h"
 #include "tests/support/WindowTestSupport.h"
@@ -14,6 +15,11 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <functional>
 #include <string>
@@ -29,28 +35,46 @@ const std::string kList = "9А; Иванов Иван\n9А; Петрова Ан�
 
 // Runs the steps once the dialog is on the screen, then leaves it with Escape if the steps did
 // not close it; a dialog that has not come within five seconds fails the test, not hangs it.
-bool InDialog(std::string& name, std::string& className, const std::function<void()>& steps, bool& answered)
-{
-    answered = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+class DialogSteps {
+public:
+    explicit DialogSteps(std::function<void()> steps)
+        : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    bool Answered() const { return m_answered; }
+
+private:
+    void Look()
+    {
         if (Form3->Modal() && QtWidget(Form3)->isVisible()) {
-            timer.stop();
-            answered = true;
-            steps();
+            m_timer.stop();
+            m_answered = true;
+            m_steps();
             if (Form3->Modal() && Form3->ModalResult() == mrNone)
                 Form3->Close();
-        } else if (clock.elapsed() > 5000) {
-            timer.stop();
+        } else if (m_clock.elapsed() > 5000) {
+            m_timer.stop();
             if (Form3->Modal())
                 Form3->Close();
         }
-    });
-    timer.start();
-    return Form3->AskName(name, className);
+    }
+    std::function<void()> m_steps;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_answered = false;
+};
+
+// Asks the name with the steps run in the dialog.
+bool InDialog(std::string& name, std::string& className, const std::function<void()>& steps, bool& answered)
+{
+    DialogSteps dialog(steps);
+    const bool taken = Form3->AskName(name, className);
+    answered = dialog.Answered();
+    return taken;
 }
 
 // Types a text into the focused field as the keyboard does, character by character.
@@ -77,6 +101,9 @@ class NameDialogList : public ProgramWindows {
 protected:
     void SetUp() override
     {
+        // The class journal is on, its records that fail kept in a data folder of the test's own.
+        ::mkdir(quiz::kJournalFolder, 0755);
+        ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
         ProgramWindows::SetUp();
         Application->CreateForm(Form3);
     }
@@ -265,4 +292,37 @@ TEST_F(NameDialogList, TheDialogComesFilledInWithTheListsSpellingAndTheNameToCon
     EXPECT_TRUE(taken);
     EXPECT_EQ(name, "Петрова Анна");
     EXPECT_EQ(className, "9А");
+}
+
+// A whole test asked from the list: the journal's record holds the class and the name as the list
+// spells them, not as they were typed.
+TEST_F(NameDialogList, TheRecordOfATestHoldsTheListsSpelling)
+{
+    folder.Write(quiz::kClassListFileName, kList);
+    DialogSteps answer([] {
+        Form3->ComboBox1->SetText("9 б");
+        Form3->ComboBox1Change();
+        Form3->ComboBox2->SetText("семина  ольга");
+        PressKey(QtWidget(Form3), Qt::Key_Return);
+    });
+    WhenShown([&] {
+        ASSERT_TRUE(WaitFor([&] { return answer.Answered() && !Form3->Modal(); }));
+        for (int n = 1; n <= quiz::QuestionsPerTest; ++n) {
+            ClickOn(QtWidget(Form2->OptionButtons()[Form2->Session.RightAnswer > 0 ? Form2->Session.RightAnswer - 1 : 0]));
+            ClickOn(QtWidget(Form2->Button2));
+        }
+        ASSERT_TRUE(WaitFor([] { return !Form2->Journal->Writing(); }));
+    });
+    Form1->Button3Click();
+    std::vector<std::string> records;
+    for (const auto& entry : std::filesystem::directory_iterator(quiz::kJournalFolder))
+        records.push_back(entry.path().string());
+    ASSERT_EQ(records.size(), 1u);
+    std::ifstream in(records[0], std::ios::binary);
+    const quiz::RecordReading reading = quiz::ReadRecord(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_EQ(reading.problem, quiz::RecordProblem::None) << reading.reason;
+    EXPECT_EQ(reading.record.className, "9Б");
+    EXPECT_EQ(reading.record.name, "Сёмина Ольга");
+    EXPECT_TRUE(reading.record.finished);
+    EXPECT_TRUE(errors.empty());
 }
