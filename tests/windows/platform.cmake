@@ -40,8 +40,10 @@ add_wine_gtest(Platform.windows_tests platform_windows_tests
 
 # The test's own library, as on Linux: the block rule read from lines and from the file alike, the
 # hash of the bytes the questions are read from, and the journal's test recording the file the
-# test opened, by its full name in UTF-8 whatever the system's code page.
+# test opened, by its full name in UTF-8 whatever the system's code page; the class list read from
+# its Cyrillic-named file.
 add_executable(quiz_tests
+  ${CMAKE_SOURCE_DIR}/tests/quiz/ClassListTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/quiz/QuizTest.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
 )
