@@ -145,7 +145,7 @@ void TForm3::ListClicked()
         refuse(ComboBox2,
             TrimmedField(ComboBox2->Text()).empty()
                 ? "Выберите фамилию и имя из списка класса " + listed->name + "."
-                : "В списке класса " + listed->name + " такой фамилии и имени нет: выберите их из списка.");
+                : "Этого ученика нет в списке класса " + listed->name + ": выберите фамилию и имя из списка.");
         return;
     }
     m_listedClass = listed->name;

@@ -212,7 +212,8 @@ TEST_F(NameDialogList, TheClassIsChosenFirstThenANameOfThatClassNarrowedByTheLet
 // in the dialog what is wrong with anything else, the focus on the field at fault.
 TEST_F(NameDialogList, OnlyAClassAndANameOfTheListAreTakenAndAnythingElseIsSaid)
 {
-    folder.Write(quiz::kClassListFileName, kList);
+    // A class of the longest name the journal takes, which the longest message quotes.
+    folder.Write(quiz::kClassListFileName, kList + "Кружок программистов; Орлов Олег\n");
     const struct {
         const char* className;
         const char* name;
@@ -223,8 +224,10 @@ TEST_F(NameDialogList, OnlyAClassAndANameOfTheListAreTakenAndAnythingElseIsSaid)
         { "", "Иванов Иван", "Выберите класс из списка.", nullptr, nullptr },
         { "9В", "Иванов Иван", "Такого класса нет в списке: выберите класс из списка.", nullptr, nullptr },
         { "9а", "  ", "Выберите фамилию и имя из списка класса 9А.", nullptr, nullptr },
-        { "9А", "Сидоров Пётр", "В списке класса 9А такой фамилии и имени нет: выберите их из списка.", nullptr, nullptr },
-        { "9А", "Иванов", "В списке класса 9А такой фамилии и имени нет: выберите их из списка.", nullptr, nullptr },
+        { "9А", "Сидоров Пётр", "Этого ученика нет в списке класса 9А: выберите фамилию и имя из списка.", nullptr, nullptr },
+        { "9А", "Иванов", "Этого ученика нет в списке класса 9А: выберите фамилию и имя из списка.", nullptr, nullptr },
+        { "кружок программистов", "Петров Пётр",
+            "Этого ученика нет в списке класса Кружок программистов: выберите фамилию и имя из списка.", nullptr, nullptr },
         { " 9 a ", "  иванов   ИВАН ", nullptr, "9А", "Иванов Иван" },
         { "9Б", "семина ольга", nullptr, "9Б", "Сёмина Ольга" },
     };
@@ -232,13 +235,14 @@ TEST_F(NameDialogList, OnlyAClassAndANameOfTheListAreTakenAndAnythingElseIsSaid)
         SCOPED_TRACE(std::string(c.className) + " / " + c.name);
         std::string name, className;
         std::string problem;
-        bool classFocused = false, nameFocused = false, stayed = false;
+        bool classFocused = false, nameFocused = false, stayed = false, fits = false;
         bool answered = false;
         const bool taken = InDialog(name, className, [&] {
             Form3->ComboBox1->SetText(c.className);
             Form3->ComboBox2->SetText(c.name);
             PressKey(QtWidget(Form3), Qt::Key_Return);
             problem = Form3->Label3->Caption();
+            fits = Form3->Label3->CaptionFits();
             stayed = Form3->ModalResult() == mrNone;
             const bool classAtFault = c.problem && std::string(c.problem).find("класс из") != std::string::npos;
             if (stayed)
@@ -253,6 +257,7 @@ TEST_F(NameDialogList, OnlyAClassAndANameOfTheListAreTakenAndAnythingElseIsSaid)
             EXPECT_FALSE(taken);
             EXPECT_TRUE(stayed) << "the dialog stays open";
             EXPECT_EQ(problem, c.problem);
+            EXPECT_TRUE(fits) << "the message is shown whole";
             const bool classAtFault = std::string(c.problem).find("класс из") != std::string::npos;
             EXPECT_EQ(classFocused, classAtFault);
             EXPECT_EQ(nameFocused, !classAtFault);
