@@ -4,6 +4,7 @@
 
 #include "checker/Advice.h"
 #include "checker/Aiken.h"
+#include "checker/ClassListCheck.h"
 #include "checker/Convert.h"
 #include "checker/EncodingDetection.h"
 #include "checker/Gift.h"
@@ -76,6 +77,12 @@ const char* const kHelp =
     "                   GIFT или Aiken (UTF-8) для импорта в Moodle\n"
     "  --help           показать эту справку и выйти\n"
     "  --version        показать версию и выйти\n"
+    "\n"
+    "Рядом с файлом вопросов может лежать список учеников Ученики.txt: по строке на ученика\n"
+    "«класс; фамилия и имя» (UTF-8 или Windows-1251). Тогда программа предлагает ученику выбрать\n"
+    "класс и фамилию из списка. Проверка файла вопросов проверяет и этот список, а его можно\n"
+    "проверить и отдельно: pascal-loops-check Ученики.txt. Ошибки списка: пустая строка, строка\n"
+    "без «;», пустой класс или фамилия, один и тот же ученик дважды.\n"
     "\n"
     "Код завершения: 0 - ошибок нет (предупреждения возможны), 1 - есть ошибки (с --convert и\n"
     "--export - в записанном файле, или файл не записан из-за ошибок), 2 - файл не удалось\n"
@@ -318,6 +325,27 @@ Checked RunChecks(char* program, const std::string& file, const Options& options
     return checked;
 }
 
+// Checks the class list at `path` and prints its diagnostics and its summary; gives the status.
+// Alone, a list that cannot be read is a failure of the check; beside a question file, it is an
+// error of the list, since the program then asks without it.
+int CheckList(const std::string& path, bool alone)
+{
+    quiz::ClassList list;
+    if (const int code = quiz::ReadClassList(path, list)) {
+        if (alone)
+            return Failure(path, checker::ReadFailureReason(path, code));
+        Print(stdout, checker::FormatDiagnostic(path, checker::DiagnosticAt(0, checker::Severity::Error,
+            checker::ReadFailureReason(path, code) + ": программа спросит фамилию, имя и класс без списка")));
+        Print(stdout, checker::ClassListSummaryLine(path, list, 1));
+        return kErrors;
+    }
+    int errors = 0;
+    int warnings = 0;
+    PrintDiagnostics(path, checker::CheckClassList(list), errors, warnings);
+    Print(stdout, checker::ClassListSummaryLine(path, list, errors));
+    return errors > 0 ? kErrors : kNoErrors;
+}
+
 int Check(char* program, const std::string& file, const Options& options)
 {
     const Checked checked = RunChecks(program, file, options);
@@ -337,7 +365,12 @@ int Check(char* program, const std::string& file, const Options& options)
         Print(stdout, checker::SummaryLine(file, checked.errors, checked.warnings));
     if (!advice.empty())
         Print(stdout, checker::AdviceLine(static_cast<int>(advice.size())));
-    return checked.errors > 0 ? kErrors : kNoErrors;
+    // The class list that the program reads beside the question file is checked with it.
+    int status = checked.errors > 0 ? kErrors : kNoErrors;
+    const std::string list = checker::ClassListBeside(file);
+    if (platform::KindOf(list) != platform::NameKind::Missing && CheckList(list, false) == kErrors)
+        status = kErrors;
+    return status;
 }
 
 // The line after the diagnostics of a file that was not written because of its errors.
@@ -492,6 +525,11 @@ int main(int argc, char** argv)
             [&](platform::CommandLine& line) { return TakeArgument(line, options, given); },
             [&] { return CheckOptions(options); },
             [&](char* program) {
+                if (checker::IsClassListName(file()) && !options.convert && options.exportFormat == Format::None) {
+                    if (options.preview)
+                        return Failure(file(), "--preview рисует вопросы теста; для списка учеников он не нужен");
+                    return CheckList(file(), true);
+                }
                 if (options.convert)
                     return Convert(program, file(), options);
                 if (options.exportFormat != Format::None)

@@ -15,7 +15,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
-cmake --build "$build" --target question_file_fuzzer jpeg_fuzzer definition_fuzzer checker_fuzzer converter_fuzzer record_fuzzer
+cmake --build "$build" --target question_file_fuzzer jpeg_fuzzer definition_fuzzer checker_fuzzer converter_fuzzer record_fuzzer class_list_fuzzer
 
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -23,7 +23,7 @@ scratch=$(mktemp -d /tmp/pascal-loops-fuzz-XXXXXX)
 echo "Fuzzing in $scratch"
 status=0
 # The checker reads question files: it is fuzzed on the reader's corpus.
-for target in question_file jpeg definition checker converter record; do
+for target in question_file jpeg definition checker converter record class_list; do
   fuzzer=$PWD/$build/fuzz/${target}_fuzzer
   corpus=$PWD/fuzz/corpus/$target
   [[ $target == checker ]] && corpus=$PWD/fuzz/corpus/question_file

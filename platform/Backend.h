@@ -15,6 +15,8 @@
 // job Application.cpp: TApplication::Initialize TApplication::ToolkitEnd::operator() ApplicationTitleFromPath
 // job Button.cpp: TButton::TButton TButton::Caption TButton::SetCaption TButton::SetDefault TButton::Click
 // job Collation.cpp: RussianCollator::RussianCollator RussianCollator::~RussianCollator RussianCollator::Compare
+// job ComboBox.cpp: TComboBox::TComboBox TComboBox::Text TComboBox::SetText TComboBox::SetMaxLength
+//     TComboBox::SelectAll TComboBox::ShowItems TComboBox::ShownItems TComboBox::DroppedDown
 // job Console.cpp:
 // job Control.cpp: TControl::Left TControl::Top TControl::Width TControl::Height TControl::SetBounds
 //     TControl::SetPosition TControl::SetSize TControl::ShownOnScreen TControl::Invalidate TControl::Enabled

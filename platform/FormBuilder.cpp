@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 
 #include "platform/Button.h"
+#include "platform/ComboBox.h"
 #include "platform/Definition.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
@@ -61,6 +62,7 @@ const struct {
     { "TMemo", &NewControl<TMemo> },
     { "TImage", &NewControl<TImage> },
     { "TEdit", &NewControl<TEdit> },
+    { "TComboBox", &NewControl<TComboBox> },
 };
 
 }

@@ -15,6 +15,8 @@ constexpr int kTestLines = QuestionsPerTest * kLinesPerBlock;
 
 // The question file, looked up in the current folder.
 inline constexpr const char* kQuestionFileName = "Zyx_vopr.txt";
+// The teacher's list of classes and students, beside the question file; the test runs without it.
+inline constexpr const char* kClassListFileName = "Ученики.txt";
 // The folder of the start folder that holds the class journal, one file a test.
 inline constexpr const char* kJournalFolder = "Результаты";
 

@@ -147,7 +147,10 @@ void TControl::ApplyFont()
 
 bool TControl::Focused() const
 {
-    return GetFocus() == m_widget->Handle();
+    // A control whose system window keeps a window of its own for the typing (the field of a
+    // drop-down list) has the focus when that window has it.
+    HWND focus = GetFocus();
+    return focus && (focus == m_widget->Handle() || IsChild(m_widget->Handle(), focus));
 }
 
 void TControl::SetFocus()

@@ -38,6 +38,9 @@ STEP_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
 NAME = "Иванова Мария"
 CLASS = "9Б"
+# The teacher's class list, for the case that chooses from it.
+CLASS_LIST_FILE = "Ученики.txt"
+CLASS_LIST = "9А; Иванов Иван\n9Б; Иванова Мария\n9Б; Петров Пётр\n"
 
 
 class TestFailure(Exception):
@@ -483,7 +486,41 @@ def case_removed(case):
     log("folder removed during the test: the error box, and the program goes on")
 
 
-CASES = {"off": case_off, "on": case_on, "read-only": case_read_only, "removed": case_removed}
+def case_class_list(case):
+    """With the teacher's class list beside the question file: the class typed in part, the name
+    narrowed by its first letters and chosen from the list under the field with the keyboard, and
+    the record holds them as the list spells them."""
+    os.mkdir(os.path.join(case.folder, JOURNAL))
+    with open(os.path.join(case.folder, CLASS_LIST_FILE), "w", encoding="utf-8") as listed:
+        listed.write(CLASS_LIST)
+    case.start()
+    case.open_test_from_start()
+    dialog = wait_window(DIALOG_TITLE, "the name dialog")
+    focus(dialog)
+    # The class comes first; its name's letters in another case are the class all the same.
+    type_text("9б")
+    key("Tab")
+    type_text("ива")
+    # The one name of the class that the letters leave, chosen from the list; then «Начать тест».
+    key("Down", "Return")
+    key("Return")
+    wait_gone(DIALOG_TITLE, "the name dialog to take the name chosen from the list")
+    case.named = True
+    wait_focus(case.course, "the keyboard focus back on the course window")
+    choices = case.choices(wrong_from=12)
+    for number, choice in enumerate(choices, start=1):
+        case.answer(number, choice)
+    records = poll("the record of the finished test", case.records)
+    if len(records) != 1:
+        raise TestFailure(f"one finished test wrote {records}")
+    case.expect_record(os.path.join(case.folder, JOURNAL, records[0]), True, choices, QUESTIONS,
+                       name="Иванова Мария", class_name="9Б")
+    case.close_course_window()
+    case.exit_program()
+
+
+CASES = {"off": case_off, "on": case_on, "read-only": case_read_only, "removed": case_removed,
+         "class-list": case_class_list}
 
 
 def main(argv):

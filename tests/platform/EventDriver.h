@@ -10,12 +10,15 @@
 #include "platform/Control.h"
 #include "platform/PageControl.h"
 
+#include <string>
+
 namespace tests::driver {
 
 enum class Key {
     Enter,
     Space,
     Tab,
+    Down,
 };
 
 // A click of the left mouse button in the middle of the control.
@@ -25,5 +28,8 @@ void ClickTab(platform::TPageControl* pages, int index);
 // A key pressed and released on the control that has the keyboard focus, with Ctrl and Shift
 // held or not.
 void PressKey(Key key, bool control = false, bool shift = false);
+// The characters of a UTF-8 text typed, one after the other, on the control that has the
+// keyboard focus.
+void TypeText(const std::string& text);
 
 }

@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "platform/Button.h"
+#include "platform/ComboBox.h"
 #include "platform/Dispatch.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
@@ -56,13 +57,21 @@ const char* const kDefinition = R"(object EventForm: TEventForm
     TabOrder = 1
     OnClick = Button2Click
   end
+  object ComboBox1: TComboBox
+    Left = 8
+    Top = 88
+    Width = 150
+    Height = 21
+    TabOrder = 2
+    OnChange = ComboBox1Change
+  end
   object PageControl1: TPageControl
     Left = 168
     Top = 8
     Width = 240
     Height = 220
     ActivePage = TabSheet1
-    TabOrder = 2
+    TabOrder = 3
     OnChange = PageControl1Change
     object TabSheet1: TTabSheet
       Caption = 'Первая'
@@ -92,13 +101,15 @@ public:
         : TForm("TEventForm")
     {
         Handlers handlers;
-        for (const char* name : { "FormShow", "Button1Click", "Button2Click", "PageControl1Change" })
+        for (const char* name : { "FormShow", "Button1Click", "Button2Click", "PageControl1Change", "ComboBox1Change" })
             handlers.emplace_back(name, Handler(name));
         ApplyDefinition(kDefinition, "EventForm.form", handlers);
         Bind("Button1", Button1);
         Bind("Button2", Button2);
         Bind("PageControl1", PageControl1);
         Bind("Memo1", Memo1);
+        Bind("ComboBox1", ComboBox1);
+        ComboBox1->SetItems({ "Первый", "Второй", "Третий" });
         Timer.OnTimer = [this] {
             Timer.SetEnabled(false);
             Handler("Tick")();
@@ -118,6 +129,7 @@ public:
     TButton* Button2 = nullptr;
     TPageControl* PageControl1 = nullptr;
     TMemo* Memo1 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
     TTimer Timer;
     std::map<std::string, int> calls;
     std::map<std::string, std::function<void()>> armed;
@@ -154,6 +166,18 @@ const std::vector<EventCase>& Cases()
             [](TEventForm& f) {
                 f.PageControl1->SetFocus();
                 tests::driver::PressKey(Key::Enter);
+            } },
+        { "a letter typed into a drop-down list", "ComboBox1Change",
+            [](TEventForm& f) {
+                f.ComboBox1->SetFocus();
+                tests::driver::TypeText("в");
+            } },
+        { "an item of a drop-down list chosen with the Down key", "ComboBox1Change",
+            [](TEventForm& f) {
+                f.ComboBox1->SetText("");
+                f.ComboBox1->SetItems({ "Первый", "Второй", "Третий" });
+                f.ComboBox1->SetFocus();
+                tests::driver::PressKey(Key::Down);
             } },
         { "a page's tab clicked with the mouse", "PageControl1Change",
             [](TEventForm& f) { tests::driver::ClickTab(f.PageControl1, NextPage(f)); } },

@@ -39,6 +39,9 @@ void PressKey(Key key, bool control, bool shift)
     case Key::Space:
         qtKey = Qt::Key_Space;
         break;
+    case Key::Down:
+        qtKey = Qt::Key_Down;
+        break;
     case Key::Tab:
         // Qt names Shift+Tab a key of its own, as the keyboard's driver reports it.
         qtKey = shift ? Qt::Key_Backtab : Qt::Key_Tab;
@@ -50,6 +53,18 @@ void PressKey(Key key, bool control, bool shift)
     if (shift)
         modifiers |= Qt::ShiftModifier;
     QTest::keyClick(target, qtKey, modifiers);
+}
+
+void TypeText(const std::string& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    // Each character with its key's text, as a keyboard of any layout gives it.
+    for (const QChar character : QString::fromStdString(text)) {
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
 }
 
 }

@@ -126,6 +126,23 @@ output=$(tr -d '\r' <"$work/output")
 expect_status "a file dropped on the checker is checked" "$status" 0
 expect_contains "and named in the report by its path" "$output" "Файл $dropped готов к тесту"
 
+# The class list beside the question file, in the Cyrillic folder: checked alone by its name, and
+# with the question file it lies beside, each fault at its line.
+printf '9А; Иванов Иван\r\n9а; иванов  иван\r\n' >"$folder/Ученики.txt"
+(cd "$work" && run "${shown[@]}" --timeout 120 "$checker" "Папка учителя/Ученики.txt"; echo "$status" >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "a class list with a student twice has an error" "$status" 1
+expect_contains "the student named twice at the line" "$output" \
+  "Папка учителя/Ученики.txt:2: ошибка: ученик «иванов  иван» класса 9а уже есть в строке 1"
+expect_contains "and the list counted" "$output" "Список Папка учителя/Ученики.txt: 1 класс, 1 ученик; 1 ошибка."
+(cd "$work" && run "${shown[@]}" --timeout 120 "$checker" "Папка учителя/Вопросы теста.txt"; echo "$status" >"$work/status")
+status=$(cat "$work/status")
+output=$(tr -d '\r' <"$work/output")
+expect_status "the question file with a faulty list beside it" "$status" 1
+expect_contains "the list beside it is checked too" "$output" "Папка учителя/Ученики.txt:2: ошибка: ученик"
+rm -f "$folder/Ученики.txt"
+
 # Started as Explorer starts a program: a console window of its own, which the reader reads and
 # in which it presses a key.
 explorer() { # what, expected words, expected status, folder, program, arguments...

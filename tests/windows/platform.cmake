@@ -39,9 +39,11 @@ add_wine_gtest(Platform.windows_tests platform_windows_tests
 
 # The test's own library, as on Linux: the block rule read from lines and from the file alike, the
 # hash of the bytes the questions are read from, and the journal's test recording the file the
-# test opened, by its full name in UTF-8 whatever the system's code page, and the journal record's
-# tests, with its SHA-256 and Russian collation on the system's own calls.
+# test opened, by its full name in UTF-8 whatever the system's code page; the class list read from
+# its Cyrillic-named file; and the journal record's tests, with its SHA-256 and Russian collation on
+# the system's own calls.
 add_executable(quiz_tests
+  ${CMAKE_SOURCE_DIR}/tests/quiz/ClassListTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/quiz/QuizTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/quiz/RecordTest.cpp
   ${TEST_SUPPORT_DIR}/JournalTestSupport.cpp ${TEST_SUPPORT_DIR}/JournalTestSupport.h

@@ -3,12 +3,14 @@
 
 # The program's windows read back through the Windows API: frames, places, the system's controls
 # with their styles, texts and fonts, the modal show and the keyboard; and the table of controls
-# and events that the Qt back end's window tests run too (tests/platform/EventTableTest.cpp). A window needs a display,
+# and events that the Qt back end's window tests run too (tests/platform/EventTableTest.cpp); the drop-down list
+# through the system's combo box (tests/windows/platform/ComboBoxWin32Test.cpp). A window needs a display,
 # so the test has a virtual X server and a Wine prefix of its own, as the screen test has.
 add_executable(native_windows_tests
   ${CMAKE_SOURCE_DIR}/tests/windows/program/NativeWindowsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/EventDriver.h ${CMAKE_SOURCE_DIR}/tests/windows/platform/Win32EventDriver.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/EventTableTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/platform/ComboBoxWin32Test.cpp
   ${TEST_SUPPORT_DIR}/QuestionFileFixtures.cpp ${TEST_SUPPORT_DIR}/QuestionFileFixtures.h
 )
 target_link_libraries(native_windows_tests PRIVATE program GTest::gtest oleacc oleaut32 ole32)

@@ -25,6 +25,12 @@ APP_NAME = "pascal-loops"
 MAIN_TITLE = "Обучаяющая программа"
 MAIN_BUTTONS = ["Теоретическая часть", "Практическая часть", "Тестирование", "Выход"]
 QUESTION_FILE = "Zyx_vopr.txt"
+# The class journal's name dialog; with the teacher's class list beside the question file it asks
+# the class first, from a drop-down list, then the name from that class's list.
+NAME_DIALOG = "Кто проходит тест"
+CLASS_LIST_FILE = "Ученики.txt"
+CLASS_LIST = "9А; Иванов Иван\n9А; Петрова Анна\n9Б; Сидоров Пётр\n"
+LIST_FIELDS = ["Класс", "Фамилия и имя"]
 QUESTIONS_PER_TEST = 15
 # One wait for one thing to appear or change.
 STEP_TIMEOUT = 20.0
@@ -390,10 +396,16 @@ class Run:
             raise TestFailure(f"at-spi-bus-launcher ended early with status {self.launcher.returncode}")
         return True
 
-    def start_program(self):
+    def start_program(self, class_list=None):
         self.scratch = tempfile.mkdtemp(prefix="atspi-test-")
         folder = os.path.join(self.scratch, "sample")
         shutil.copytree(self.sample, folder)
+        if class_list is not None:
+            # The class journal with the teacher's class list: the test page asks the class and
+            # the name from drop-down lists first.
+            os.mkdir(os.path.join(folder, "Результаты"))
+            with open(os.path.join(folder, CLASS_LIST_FILE), "w", encoding="utf-8") as listed:
+                listed.write(class_list)
         env = dict(os.environ)
         # ctest runs the widget tests on the offscreen platform; this program needs the X server
         # that run-atspi-test.sh started, and Qt exposes its tree only when told to.
@@ -546,6 +558,50 @@ class Run:
         if status != 0:
             raise TestFailure(f"the program ended with status {status} after 'Выход', not 0")
         log("'Выход' ended the program with status 0")
+        self.app_output.close()
+        self.class_list_dialog(pyatspi)
+
+    def class_list_dialog(self, pyatspi):
+        """The program again, with the journal and the class list: the name dialog's two drop-down
+        lists, the class above the name, each named for screen readers by its label."""
+        self.start_program(class_list=CLASS_LIST)
+        app = self.wait(f"the application with pid {self.app_process.pid} on the bus",
+                        lambda: find_application(self.app_process.pid), seen=applications_on_bus)
+        main_window = self.wait(f"the main window {MAIN_TITLE!r}", lambda: first(named(windows(app), MAIN_TITLE)),
+                                seen=lambda: describe(windows(app)))
+        test_button = self.wait("the button 'Тестирование'",
+                                lambda: first(named(of_role(main_window, pyatspi.ROLE_PUSH_BUTTON), "Тестирование")))
+        press(test_button)
+        dialog = self.wait(f"the name dialog {NAME_DIALOG!r}", lambda: first(named(windows(app), NAME_DIALOG)),
+                           seen=lambda: describe(windows(app)))
+
+        def labelled_lists():
+            found = []
+            for combo in of_role(dialog, pyatspi.ROLE_COMBO_BOX):
+                names = [target.name for relation in combo.getRelationSet()
+                         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                         for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+                extents = combo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                found.append((extents.y, names))
+            found.sort()
+            names = [names for _, names in found]
+            return names if names == [[field] for field in LIST_FIELDS] else None
+
+        self.wait(f"two drop-down lists labelled {LIST_FIELDS}, the class above the name", labelled_lists,
+                  seen=lambda: describe(of_role(dialog, pyatspi.ROLE_COMBO_BOX)))
+        log(f"the name dialog with the class list has drop-down lists labelled {LIST_FIELDS}")
+        press(self.wait("the button 'Отмена'", lambda: first(named(of_role(dialog, pyatspi.ROLE_PUSH_BUTTON), "Отмена"))))
+        self.wait("the name dialog to close", lambda: not named(windows(app), NAME_DIALOG),
+                  seen=lambda: describe(windows(app)))
+        back = self.wait("the button 'Назад'", lambda: first(
+            [button for window in windows(app) for button in named(of_role(window, pyatspi.ROLE_PUSH_BUTTON), "Назад")]))
+        press(back)
+        press(self.wait("the button 'Выход'", lambda: first(named(of_role(main_window, pyatspi.ROLE_PUSH_BUTTON), "Выход"))))
+        try:
+            status = self.app_process.wait(timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program with the class list did not end within {STEP_TIMEOUT:.0f} s of 'Выход'")
+        log(f"the program with the class list ended with status {status}")
 
     def check_result(self, labels, expected_score):
         """Waits for the score line and the grade line among the labels that labels() lists and

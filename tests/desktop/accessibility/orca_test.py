@@ -35,6 +35,8 @@ PAGES = ["Теоретическая часть", "Практическая ча
 NAME_DIALOG = "Кто проходит тест"
 NAME_FIELDS = ["Фамилия и имя", "Класс"]
 NAME_BUTTONS = ["Начать тест", "Отмена"]
+# With the teacher's class list the dialog asks the class first, then the name.
+LIST_FIELDS = atspi_test.LIST_FIELDS
 # One wait for Orca to say something; speech comes within a second when all is well.
 SPEECH_TIMEOUT = 15.0
 # Orca's start-up, which loads its scripts and settings, may take longer on a busy machine.
@@ -174,13 +176,16 @@ class OrcaRun(atspi_test.Run):
             raise TestFailure(f"Orca ended early with status {self.orca.returncode}")
         return True
 
-    def start_program(self, journal=False):
+    def start_program(self, journal=False, class_list=False):
         self.scratch = tempfile.mkdtemp(prefix="orca-test-", dir=self.base)
         folder = os.path.join(self.scratch, "sample")
         shutil.copytree(self.sample, folder)
         if journal:
             # The class journal is on: the test page asks the student's name first.
             os.mkdir(os.path.join(folder, "Результаты"))
+        if class_list:
+            with open(os.path.join(folder, atspi_test.CLASS_LIST_FILE), "w", encoding="utf-8") as listed:
+                listed.write(atspi_test.CLASS_LIST)
         env = dict(os.environ)
         # The program finds the accessibility bus by itself, as it does on a desktop where a
         # screen reader runs: Orca has switched accessibility on for the session.
@@ -435,6 +440,34 @@ class OrcaRun(atspi_test.Run):
         except subprocess.TimeoutExpired:
             raise TestFailure(f"the program with the journal did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
         log(f"the program with the journal ended with status {status}")
+        self.class_list_dialog()
+
+    def class_list_dialog(self):
+        """The program with the journal and the class list: the dialog's two drop-down lists are
+        heard by their labels, the class first, and left with Escape."""
+        self.app_output.close()
+        self.start_program(journal=True, class_list=True)
+        self.hear("the main menu at start-up", [atspi_test.MAIN_TITLE, MAIN_BUTTONS[0]], timeout=START_TIMEOUT)
+        self.key("Tab", "Tab")
+        self.settle()
+        self.key("space")
+        self.hear("the name dialog with the class list", [NAME_DIALOG, LIST_FIELDS[0]])
+        for spoken in LIST_FIELDS[1:] + NAME_BUTTONS + LIST_FIELDS[:1]:
+            self.key("Tab")
+            self.hear(f"{spoken!r} in the name dialog with the class list", [spoken])
+        log(f"the name dialog with the class list: heard {NAME_DIALOG!r}, {LIST_FIELDS} and {NAME_BUTTONS}")
+        self.key("Escape")
+        self.hear("the course window after the dialog was cancelled", [PAGES[2]])
+        self.until_heard("Tab", "Назад", "the button 'Назад'")
+        self.key("space")
+        self.hear("the main menu again", [atspi_test.MAIN_TITLE])
+        self.until_heard("Tab", "Выход", "the button 'Выход'")
+        self.key("space")
+        try:
+            status = self.app_process.wait(timeout=SPEECH_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program with the class list did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
+        log(f"the program with the class list ended with status {status}")
 
 
 def main(argv):

@@ -62,6 +62,8 @@ void PressKey(Key key, bool control, bool shift)
         code = VK_RETURN;
     else if (key == Key::Space)
         code = VK_SPACE;
+    else if (key == Key::Down)
+        code = VK_DOWN;
     // The keys are held, as the program asks the keyboard's state, until the loop has taken the
     // key's messages: the call that lets them go is queued after them.
     std::array<BYTE, 256> keys {};
@@ -74,6 +76,16 @@ void PressKey(Key key, bool control, bool shift)
     PostMessageW(focus, WM_KEYDOWN, code, 1 | (static_cast<LPARAM>(scan) << 16));
     PostMessageW(focus, WM_KEYUP, code, 1 | (static_cast<LPARAM>(scan) << 16) | (1u << 30) | (1u << 31));
     platform::PostWhenIdle([keys]() mutable { SetKeyboardState(keys.data()); });
+}
+
+void TypeText(const std::string& text)
+{
+    HWND focus = GetFocus();
+    if (!focus)
+        return;
+    // The characters as the keyboard's translation gives them: one WM_CHAR of UTF-16 each.
+    for (const wchar_t unit : platform::Wide(text))
+        PostMessageW(focus, WM_CHAR, unit, 1);
 }
 
 }
