@@ -12,6 +12,7 @@ namespace {
 // its frame's and its size its client area's, as the definitions give a form's size.
 RECT BoundsOf(const NativeWidget* widget)
 {
+    widget->MeasureNow();
     if (widget->BoundsPending())
         return widget->PendingBounds();
     HWND window = widget->Handle();

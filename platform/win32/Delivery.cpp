@@ -178,6 +178,8 @@ void NativeWidget::MakeWindow(HWND parent, bool settle)
     int top = 0;
     int width = 0;
     int height = 0;
+    if (settle)
+        MeasureNow();
     if (settle && m_boundsPending) {
         m_boundsPending = false;
         left = m_pendingBounds.left;
@@ -334,6 +336,7 @@ void NativeWidget::SettleBounds(UINT flags)
 {
     if (!m_boundsPending || !m_handle)
         return;
+    MeasureNow();
     m_boundsPending = false;
     const RECT& bounds = m_pendingBounds;
     if (flags == 0 && bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0)

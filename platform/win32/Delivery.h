@@ -97,6 +97,19 @@ public:
     bool BoundsPending() const { return m_boundsPending; }
     const RECT& PendingBounds() const { return m_pendingBounds; }
     void SetPendingBounds(const RECT& bounds) { m_pendingBounds = bounds; }
+    // A size that the control measures from its text (a label that takes the size of its
+    // caption): measured when its bounds are first asked for, settled or given to its window as it
+    // is made, rather than each time the text changes before. Measuring realizes the font, which
+    // a window that is not shown needs only when someone asks.
+    void MeasureWhenAsked(std::function<void()> measure) { m_measure = std::move(measure); }
+    void MeasureNow() const
+    {
+        if (!m_measure)
+            return;
+        std::function<void()> measure = std::move(m_measure);
+        m_measure = nullptr;
+        measure();
+    }
     // Gives the kept bounds to the window, if any are kept and the window is made, with the
     // further flags of SetWindowPos; from then on every move goes to the window at once. A window
     // made with its form takes its bounds as it is made.
@@ -171,6 +184,7 @@ private:
     std::wstring m_text;
     HFONT m_font = nullptr;
     std::vector<std::function<void(HWND)>> m_waiting;
+    mutable std::function<void()> m_measure;
 };
 
 // Reaches into any control, for the back end's own functions.

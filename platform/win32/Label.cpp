@@ -77,12 +77,23 @@ void TLabel::AdjustSize()
 {
     if (!m_autoSize)
         return;
-    const SIZE size = TextExtent(FontHandle(EffectiveFont()), ShownText(m_caption), DrawFlags(Widget()->Style()), Width());
-    // A wrapped label keeps its width and takes the height of its lines.
-    if (WordWrap())
-        SetSize(Width(), size.cy);
+    auto measure = [this] {
+        if (!m_autoSize)
+            return;
+        const SIZE size
+            = TextExtent(FontHandle(EffectiveFont()), ShownText(m_caption), DrawFlags(Widget()->Style()), Width());
+        // A wrapped label keeps its width and takes the height of its lines.
+        if (WordWrap())
+            SetSize(Width(), size.cy);
+        else
+            SetSize(size.cx, size.cy);
+    };
+    // A label whose window is not made yet is measured, in its font and with its text as they
+    // are then, when its size is first needed.
+    if (Widget()->Made())
+        measure();
     else
-        SetSize(size.cx, size.cy);
+        Widget()->MeasureWhenAsked(measure);
 }
 
 void TLabel::Loaded()
