@@ -172,7 +172,8 @@ private:
     // gone with their own windows.
     bool m_windowGone = false;
     bool m_followSize = false;
-    // A window is made at 0, 0 with no size and keeps its bounds here until SettleBounds.
+    // The bounds are kept here until the window is made at them, or, for a window made at 0, 0
+    // with no size while its control is built, until SettleBounds.
     bool m_boundsPending = false;
     RECT m_pendingBounds {};
     // What the window is made with, until it is made.
