@@ -269,7 +269,8 @@ TEST_F(NativeWindows, AHiddenFormsWindowsAreMadeAtItsFirstShowingInTheOrderOfIts
     // window is the program's only one.
     EXPECT_EQ(FormWindowsMade(), 1);
     EXPECT_FALSE(Form2->Showing());
-    EXPECT_FALSE(Form2->Enabled() && Form2->Minimized());
+    EXPECT_FALSE(Form2->Minimized());
+    EXPECT_FALSE(Form2->IsActiveWindow());
     EXPECT_EQ(Form2->PageControl1->PageCount(), 3);
     EXPECT_EQ(Form2->PageControl1->PageIndex(), 0);
     EXPECT_EQ(Form2->Button1->Caption(), "Назад");
