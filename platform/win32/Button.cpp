@@ -43,19 +43,19 @@ TButton::TButton()
 
 std::string TButton::Caption() const
 {
-    return WindowText(Handle(this));
+    return Widget()->Text();
 }
 
 void TButton::SetCaption(const std::string& caption)
 {
-    SetWindowText(Handle(this), caption);
+    Widget()->SetText(caption);
 }
 
 void TButton::SetDefault(bool isDefault)
 {
     m_default = isDefault;
     // The default button is drawn with its heavier frame; Enter is handled by the form.
-    SendMessageW(Handle(this), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    Widget()->Send(BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void TButton::Click()

@@ -63,14 +63,14 @@ TComboBox::TComboBox()
 
 std::string TComboBox::Text() const
 {
-    return WindowText(Handle(this));
+    return Widget()->Text();
 }
 
 void TComboBox::SetText(const std::string& text)
 {
     // The field may tell of the new text as of the user's typing; it is the program's own.
     m_filling = true;
-    SetWindowText(Handle(this), text);
+    Widget()->SetText(text);
     m_filling = false;
 }
 
@@ -79,16 +79,22 @@ void TComboBox::SetMaxLength(std::size_t length)
     m_maxLength = length;
     // As in the one-line text field, the system counts UTF-16 units; 0 means no limit of our own.
     const std::size_t units = length == 0 ? 32767 : std::min<std::size_t>(length, 32767);
-    SendMessageW(Handle(this), CB_LIMITTEXT, units, 0);
+    Widget()->Send(CB_LIMITTEXT, units, 0);
 }
 
 void TComboBox::SelectAll()
 {
-    SendMessageW(Handle(this), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    Widget()->Send(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
 void TComboBox::ShowItems(const std::vector<std::string>& items, bool dropDown)
 {
+    // A list given before the form's windows are made goes into the window once it is made; it
+    // cannot be dropped down then, as a window not yet made has no focus.
+    if (!Widget()->Made()) {
+        Widget()->WhenMade([this, items](HWND) { ShowItems(items, false); });
+        return;
+    }
     HWND window = Handle(this);
     m_filling = true;
     // The list is filled anew and dropped down; both put an item into the field, which keeps
@@ -130,7 +136,7 @@ std::vector<std::string> TComboBox::ShownItems() const
 
 bool TComboBox::DroppedDown() const
 {
-    return SendMessageW(Handle(this), CB_GETDROPPEDSTATE, 0, 0) != 0;
+    return Widget()->Made() && SendMessageW(Handle(this), CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 }

@@ -12,6 +12,7 @@ namespace {
 // its frame's and its size its client area's, as the definitions give a form's size.
 RECT BoundsOf(const NativeWidget* widget)
 {
+    widget->MeasureNow();
     if (widget->BoundsPending())
         return widget->PendingBounds();
     HWND window = widget->Handle();
@@ -27,6 +28,13 @@ RECT BoundsOf(const NativeWidget* widget)
     GetWindowRect(window, &bounds);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
+}
+
+// Shows or hides a window that is not made yet: it is made so.
+void ShowNatively(NativeWidget* widget, bool visible)
+{
+    const LONG_PTR style = widget->Style();
+    widget->SetStyle(visible ? (style | WS_VISIBLE) : (style & ~static_cast<LONG_PTR>(WS_VISIBLE)));
 }
 
 // The outer size of a top-level window whose client area has the given size.
@@ -89,21 +97,28 @@ void TControl::SetSize(int width, int height)
 
 bool TControl::ShownOnScreen() const
 {
-    return IsWindowVisible(m_widget->Handle()) != FALSE;
+    // A window not made yet has never been shown.
+    return m_widget->Made() && IsWindowVisible(m_widget->Handle()) != FALSE;
 }
 
 void TControl::Invalidate()
 {
-    InvalidateRect(m_widget->Handle(), nullptr, TRUE);
+    if (m_widget->Made())
+        InvalidateRect(m_widget->Handle(), nullptr, TRUE);
 }
 
 bool TControl::Enabled() const
 {
-    return IsWindowEnabled(m_widget->Handle()) != FALSE;
+    return (m_widget->Style() & WS_DISABLED) == 0;
 }
 
 void TControl::SetEnabled(bool enabled)
 {
+    if (!m_widget->Made()) {
+        const LONG_PTR style = m_widget->Style();
+        m_widget->SetStyle(enabled ? (style & ~static_cast<LONG_PTR>(WS_DISABLED)) : (style | WS_DISABLED));
+        return;
+    }
     HWND window = m_widget->Handle();
     // The keyboard is never left on a control that cannot take it: the focus moves on first.
     if (!enabled && GetFocus() == window) {
@@ -117,30 +132,33 @@ void TControl::SetEnabled(bool enabled)
 void TControl::SetVisible(bool visible)
 {
     m_visible = visible;
-    if (!m_widget->TopLevel())
-        ShowWindow(m_widget->Handle(), visible ? SW_SHOWNA : SW_HIDE);
+    if (m_widget->TopLevel())
+        return;
+    if (!m_widget->Made()) {
+        // A control's window is made shown or hidden as the control is, once it is placed.
+        if (m_parent)
+            ShowNatively(m_widget, visible);
+        return;
+    }
+    ShowWindow(m_widget->Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
 bool TControl::TabStop() const
 {
-    return (GetWindowLongPtrW(m_widget->Handle(), GWL_STYLE) & WS_TABSTOP) != 0;
+    return (m_widget->Style() & WS_TABSTOP) != 0;
 }
 
 void TControl::SetTabStop(bool tabStop)
 {
-    HWND window = m_widget->Handle();
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR style = m_widget->Style();
     const LONG_PTR wanted = tabStop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
     if (wanted != style)
-        SetWindowLongPtrW(window, GWL_STYLE, wanted);
+        m_widget->SetStyle(wanted);
 }
 
 void TControl::ApplyFont()
 {
-    // A window that is not on the screen is not asked to paint again: it is painted whole when it
-    // is shown.
-    HWND window = m_widget->Handle();
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(EffectiveFont())), IsWindowVisible(window));
+    m_widget->SetFont(FontHandle(EffectiveFont()));
     for (TControl* child : m_children)
         child->ApplyFont();
 }
@@ -148,8 +166,10 @@ void TControl::ApplyFont()
 bool TControl::Focused() const
 {
     // A control whose system window keeps a window of its own for the typing (the field of a
-    // drop-down list) has the focus when that window has it.
-    HWND focus = GetFocus();
+    // drop-down list) has the focus when that window has it; a control not made yet has none.
+    if (!m_widget->Made())
+        return false;
+    const HWND focus = GetFocus();
     return focus && (focus == m_widget->Handle() || IsChild(m_widget->Handle(), focus));
 }
 
@@ -160,10 +180,17 @@ void TControl::SetFocus()
 
 void TControl::PlaceChild(TControl* child)
 {
+    NativeWidget* widget = child->m_widget;
+    if (!m_widget->Made() && !widget->Made()) {
+        // The child's window is made with this one's, shown or hidden as the child is.
+        ShowNatively(widget, child->m_visible);
+        return;
+    }
+    // A child whose window is made already takes this window with it.
     HWND parent = m_widget->Handle();
-    if (!child->m_widget->MakeWindowIn(parent))
-        SetParent(child->m_widget->Handle(), parent);
-    HWND window = child->m_widget->Handle();
+    if (!widget->MakeWindowIn(parent))
+        SetParent(widget->Handle(), parent);
+    HWND window = widget->Handle();
     // The children stand in the order of the definition, which is the order of the Tab key (where
     // two overlap, the earlier is drawn over the later, as in a dialog); a picture stays behind
     // them all.
@@ -177,6 +204,9 @@ void TControl::PlaceChild(TControl* child)
 
 void TControl::AlignControls()
 {
+    // A window not made yet lays out its children as it is made.
+    if (!m_widget->Made())
+        return;
     m_widget->SettleBounds();
     RECT client {};
     GetClientRect(m_widget->Handle(), &client);
@@ -199,19 +229,17 @@ void TControl::LoadedNatively()
     // among them, and the group begins at its first button.
     bool first = true;
     for (TControl* child : m_children) {
-        HWND window = child->m_widget->Handle();
-        wchar_t className[16] {};
-        GetClassNameW(window, className, 16);
-        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        const bool radio = lstrcmpiW(className, L"BUTTON") == 0 && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        NativeWidget* widget = child->m_widget;
+        const LONG_PTR style = widget->Style();
+        const bool radio = lstrcmpiW(widget->ClassName(), L"BUTTON") == 0 && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
         // A window that begins a group already keeps its style untouched.
         if (radio && first) {
             if (!(style & WS_GROUP))
-                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+                widget->SetStyle(style | WS_GROUP);
             first = false;
         } else if (!radio) {
             if (!(style & WS_GROUP))
-                SetWindowLongPtrW(window, GWL_STYLE, style | WS_GROUP);
+                widget->SetStyle(style | WS_GROUP);
             first = true;
         }
     }

@@ -130,7 +130,8 @@ bool WriteAll(HANDLE file, std::string_view content)
 
 bool RandomBytes(unsigned char* bytes, std::size_t count)
 {
-    if (BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
+    const SystemCryptography* system = Cryptography();
+    if (!system || system->genRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
         errno = EIO;
         return false;
     }

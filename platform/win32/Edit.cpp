@@ -27,12 +27,12 @@ TEdit::TEdit()
 
 std::string TEdit::Text() const
 {
-    return WindowText(Handle(this));
+    return Widget()->Text();
 }
 
 void TEdit::SetText(const std::string& text)
 {
-    SetWindowText(Handle(this), text);
+    Widget()->SetText(text);
 }
 
 void TEdit::SetMaxLength(std::size_t length)
@@ -41,12 +41,12 @@ void TEdit::SetMaxLength(std::size_t length)
     // The edit control counts UTF-16 units, which are the characters themselves for every letter
     // of the alphabets a name is written in; 0 means no limit of the definition's own.
     const std::size_t units = length == 0 ? 32767 : std::min<std::size_t>(length, 32767);
-    SendMessageW(Handle(this), EM_SETLIMITTEXT, units, 0);
+    Widget()->Send(EM_SETLIMITTEXT, units, 0);
 }
 
 void TEdit::SelectAll()
 {
-    SendMessageW(Handle(this), EM_SETSEL, 0, -1);
+    Widget()->Send(EM_SETSEL, 0, -1);
 }
 
 }

@@ -104,12 +104,12 @@ TForm::~TForm()
 
 std::string TForm::Caption() const
 {
-    return WindowText(Handle(this));
+    return Widget()->Text();
 }
 
 void TForm::SetCaption(const std::string& caption)
 {
-    SetWindowText(Handle(this), caption);
+    Widget()->SetText(caption);
 }
 
 int TForm::ClientWidth() const
@@ -140,22 +140,29 @@ void TForm::SetEnabled(bool enabled)
     // A disabled window takes no clicks, no keys and no closing; it keeps its looks, and so do its
     // controls.
     m_enabled = enabled;
+    if (!Widget()->Made()) {
+        const LONG_PTR style = Widget()->Style();
+        Widget()->SetStyle(enabled ? (style & ~static_cast<LONG_PTR>(WS_DISABLED)) : (style | WS_DISABLED));
+        return;
+    }
     EnableWindow(Handle(this), enabled);
 }
 
+// A form whose window is not made yet has never been on screen: it is not shown, active or
+// minimized.
 bool TForm::Showing() const
 {
-    return IsWindowVisible(Handle(this)) != FALSE;
+    return Widget()->Made() && IsWindowVisible(Handle(this)) != FALSE;
 }
 
 bool TForm::IsActiveWindow() const
 {
-    return GetActiveWindow() == Handle(this);
+    return Widget()->Made() && GetActiveWindow() == Handle(this);
 }
 
 bool TForm::Minimized() const
 {
-    return IsIconic(Handle(this)) != FALSE;
+    return Widget()->Made() && IsIconic(Handle(this)) != FALSE;
 }
 
 void TForm::SetMinimized(bool minimized)
@@ -171,7 +178,8 @@ void TForm::Activate()
 
 void TForm::HideWindow()
 {
-    ShowWindow(Handle(this), SW_HIDE);
+    if (Widget()->Made())
+        ShowWindow(Handle(this), SW_HIDE);
 }
 
 void TForm::SetApplicationModal(bool)
@@ -204,22 +212,33 @@ void TForm::PaintInButtonFace()
 
 void TForm::CentreOnDesktopNow()
 {
+    const TRect desktop { GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+    if (!Widget()->Made()) {
+        // A window not made yet is made in its place: its frame is the one its styles give.
+        const RECT kept = Widget()->PendingBounds();
+        RECT frame { 0, 0, kept.right - kept.left, kept.bottom - kept.top };
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(Widget()->Style()), FALSE, Widget()->ExStyle());
+        const TPoint at = CentreOnDesktop(desktop, frame.right - frame.left, frame.bottom - frame.top);
+        SetPosition(at.x, at.y);
+        return;
+    }
     Widget()->SettleBounds();
     HWND window = Handle(this);
     RECT frame {};
     GetWindowRect(window, &frame);
-    const TRect desktop { GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) };
     const TPoint at = CentreOnDesktop(desktop, frame.right - frame.left, frame.bottom - frame.top);
     SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::ShowAndActivate()
 {
-    Widget()->SettleBounds();
+    // The window is placed before it is made, and made, with its controls, before they are told
+    // that it is shown.
     PlaceAtFirstShowing();
-    ShowControlsOnce();
     HWND window = Handle(this);
+    Widget()->SettleBounds();
+    ShowControlsOnce();
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     static_cast<FormWidget*>(Widget())->FocusInside();
@@ -232,19 +251,16 @@ void TForm::AttachToOwner(TForm* owner)
     // owner that has left the screen (the main window, which the course window hides as it
     // opens) keeps nothing above itself; a window owned by it would only be kept from the focus
     // by window managers that see it as the dialog of a window no one sees.
-    HWND ownerWindow = owner ? Handle(owner) : nullptr;
-    if (ownerWindow && !IsWindowVisible(ownerWindow))
-        ownerWindow = nullptr;
+    HWND ownerWindow = owner && owner->Showing() ? Handle(owner) : nullptr;
     SetWindowLongPtrW(Handle(this), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
 }
 
 void TForm::ApplyWindowFlags()
 {
-    HWND window = Handle(this);
     const int width = ClientWidth();
     const int height = ClientHeight();
     const bool sizeable = m_borderStyle == TFormBorderStyle::bsSizeable;
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    LONG_PTR style = Widget()->Style();
     style &= ~static_cast<LONG_PTR>(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME);
     style |= WS_CAPTION;
     if (m_systemMenu)
@@ -255,7 +271,11 @@ void TForm::ApplyWindowFlags()
         style |= WS_MAXIMIZEBOX;
     if (sizeable)
         style |= WS_THICKFRAME;
-    SetWindowLongPtrW(window, GWL_STYLE, style);
+    Widget()->SetStyle(style);
+    // A window not made yet is made with its frame.
+    if (!Widget()->Made())
+        return;
+    HWND window = Handle(this);
     if (Widget()->BoundsPending()) {
         // The form's own properties are read: its frame, position and size go to the window in
         // one move.

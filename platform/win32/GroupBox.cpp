@@ -39,12 +39,12 @@ TGroupBox::TGroupBox()
 
 std::string TGroupBox::Caption() const
 {
-    return WindowText(Handle(this));
+    return Widget()->Text();
 }
 
 void TGroupBox::SetCaption(const std::string& caption)
 {
-    SetWindowText(Handle(this), caption);
+    Widget()->SetText(caption);
 }
 
 }

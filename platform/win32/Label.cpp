@@ -22,9 +22,8 @@ public:
 };
 
 // The flags that DrawText draws the label's text with, as the static control draws it.
-UINT DrawFlags(HWND window)
+UINT DrawFlags(LONG_PTR style)
 {
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     UINT flags = DT_LEFT | DT_TOP | DT_EXPANDTABS;
     if (style & SS_NOPREFIX)
         flags |= DT_NOPREFIX;
@@ -42,45 +41,59 @@ TLabel::TLabel()
 void TLabel::SetCaption(std::string caption)
 {
     m_caption = std::move(caption);
-    SetWindowTextW(Handle(this), ShownText(m_caption).c_str());
+    Widget()->SetWideText(ShownText(m_caption));
     AdjustSize();
-    LabelTextChanged(Handle(this), m_caption.empty());
+    const bool empty = m_caption.empty();
+    Widget()->WhenMade([empty](HWND window) { LabelTextChanged(window, empty); });
 }
 
 bool TLabel::WordWrap() const
 {
-    return (GetWindowLongPtrW(Handle(this), GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
+    return (Widget()->Style() & SS_TYPEMASK) == SS_LEFT;
 }
 
 void TLabel::SetWordWrap(bool wordWrap)
 {
-    HWND window = Handle(this);
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-    SetWindowLongPtrW(window, GWL_STYLE, style | (wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
-    InvalidateRect(window, nullptr, TRUE);
+    LONG_PTR style = Widget()->Style() & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+    Widget()->SetStyle(style | (wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
+    Invalidate();
     AdjustSize();
 }
 
 std::size_t TLabel::ShownCharacters() const
 {
+    // The static control has no border: its client area is the whole of its bounds, which a window
+    // not made yet keeps.
     NativeAccess::Widget(this)->SettleBounds();
-    HWND window = Handle(this);
     RECT area {};
-    GetClientRect(window, &area);
-    return CharactersThatFit(FontHandle(EffectiveFont()), area, DrawFlags(window), ShownText(m_caption));
+    if (Widget()->Made())
+        GetClientRect(Handle(this), &area);
+    else
+        area = { 0, 0, Width(), Height() };
+    return CharactersThatFit(FontHandle(EffectiveFont()), area, DrawFlags(Widget()->Style()), ShownText(m_caption));
 }
 
 void TLabel::AdjustSize()
 {
     if (!m_autoSize)
         return;
-    HWND window = Handle(this);
-    const SIZE size = TextExtent(FontHandle(EffectiveFont()), ShownText(m_caption), DrawFlags(window), Width());
-    // A wrapped label keeps its width and takes the height of its lines.
-    if (WordWrap())
-        SetSize(Width(), size.cy);
+    auto measure = [this] {
+        if (!m_autoSize)
+            return;
+        const SIZE size
+            = TextExtent(FontHandle(EffectiveFont()), ShownText(m_caption), DrawFlags(Widget()->Style()), Width());
+        // A wrapped label keeps its width and takes the height of its lines.
+        if (WordWrap())
+            SetSize(Width(), size.cy);
+        else
+            SetSize(size.cx, size.cy);
+    };
+    // A label whose window is not made yet is measured, in its font and with its text as they
+    // are then, when its size is first needed.
+    if (Widget()->Made())
+        measure();
     else
-        SetSize(size.cx, size.cy);
+        Widget()->MeasureWhenAsked(measure);
 }
 
 void TLabel::Loaded()
@@ -95,14 +108,24 @@ void TLabel::Loaded()
     TControl* control = Form() ? Form()->FindComponent(m_focusControl) : nullptr;
     if (!control)
         throw Exception("FocusControl names no control " + m_focusControl);
-    HWND window = Handle(this);
-    SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_NOPREFIX));
-    HWND target = Handle(control);
-    if (GetParent(target) == GetParent(window)) {
-        HWND before = GetWindow(target, GW_HWNDPREV);
-        if (before != window)
-            SetWindowPos(window, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Widget()->SetStyle(Widget()->Style() & ~static_cast<LONG_PTR>(SS_NOPREFIX));
+    // Where the label already stands right before its control among their parent's children, in
+    // the order they are made in, nothing moves.
+    if (control->Parent() == Parent()) {
+        const std::vector<TControl*>& siblings = Parent()->Controls();
+        for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
+            if (siblings[i] == this && siblings[i + 1] == control && !NativeAccess::Widget(control)->Background())
+                return;
+        }
     }
+    Widget()->WhenMade([control](HWND window) {
+        HWND target = Handle(control);
+        if (GetParent(target) == GetParent(window)) {
+            HWND before = GetWindow(target, GW_HWNDPREV);
+            if (before != window)
+                SetWindowPos(window, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    });
 }
 
 }

@@ -57,7 +57,7 @@ public:
     {
         const DWORD wanted = Styles();
         const DWORD fixed = WS_VSCROLL | WS_HSCROLL | ES_AUTOHSCROLL;
-        if ((static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)) & fixed) != (wanted & fixed))
+        if ((static_cast<DWORD>(Style()) & fixed) != (wanted & fixed))
             Recreate(wanted);
     }
 
@@ -131,7 +131,7 @@ void TMemo::SetText(std::string text)
         crlf += c;
     }
     // The edit control's own limit is far below a long text; the memo takes whatever it is given.
-    SendMessageW(Handle(this), EM_SETLIMITTEXT, 0, 0);
+    Widget()->Send(EM_SETLIMITTEXT, 0, 0);
     auto* widget = static_cast<MemoWidget*>(Widget());
     if (widget->Shown()) {
         SetWindowText(Handle(this), crlf);
@@ -142,11 +142,17 @@ void TMemo::SetText(std::string text)
 
 bool TMemo::ReadOnly() const
 {
-    return (GetWindowLongPtrW(Handle(this), GWL_STYLE) & ES_READONLY) != 0;
+    return (Widget()->Style() & ES_READONLY) != 0;
 }
 
 void TMemo::SetReadOnly(bool readOnly)
 {
+    // The edit control takes its read-only state by a message; a window not made yet is made so.
+    if (!Widget()->Made()) {
+        const LONG_PTR style = Widget()->Style();
+        Widget()->SetStyle(readOnly ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
+        return;
+    }
     SendMessageW(Handle(this), EM_SETREADONLY, readOnly, 0);
 }
 

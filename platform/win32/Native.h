@@ -30,6 +30,21 @@ Exception WindowFailure(const wchar_t* className);
 std::string WindowText(HWND window);
 void SetWindowText(HWND window, std::string_view text);
 
+// The system's cryptography (bcrypt.dll), loaded from the system's own folder when it is first
+// needed: loading it costs the program's start-up a few milliseconds, and only the test and the
+// journal's records need it. Null when the system has none.
+struct SystemCryptography {
+    LONG(WINAPI* openAlgorithmProvider)(void** algorithm, const wchar_t* name, const wchar_t* implementation, ULONG flags);
+    LONG(WINAPI* closeAlgorithmProvider)(void* algorithm, ULONG flags);
+    LONG(WINAPI* createHash)(void* algorithm, void** hash, unsigned char* object, ULONG objectSize,
+        unsigned char* secret, ULONG secretSize, ULONG flags);
+    LONG(WINAPI* hashData)(void* hash, unsigned char* input, ULONG size, ULONG flags);
+    LONG(WINAPI* finishHash)(void* hash, unsigned char* output, ULONG size, ULONG flags);
+    LONG(WINAPI* destroyHash)(void* hash);
+    LONG(WINAPI* genRandom)(void* algorithm, unsigned char* buffer, ULONG size, ULONG flags);
+};
+const SystemCryptography* Cryptography();
+
 // The hidden window that holds the controls that have no parent yet.
 HWND ParkingWindow();
 

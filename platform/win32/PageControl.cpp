@@ -31,11 +31,29 @@ public:
         CreateStandard(WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
     }
 
-    int Current() const { return static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0)); }
+    // The page in front and the number of tabs; a window not made yet keeps them, as the tab
+    // control would: its first tab comes to the front as it is inserted.
+    int Current() const
+    {
+        return Made() ? static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0)) : m_keptCurrent;
+    }
+    int Count() const
+    {
+        return Made() ? static_cast<int>(SendMessageW(Handle(), TCM_GETITEMCOUNT, 0, 0)) : m_keptCount;
+    }
+    void KeepInsertedPage()
+    {
+        if (m_keptCount++ == 0)
+            m_keptCurrent = 0;
+    }
+    void KeepCurrent(int index) { m_keptCurrent = index; }
 
-    // Shows the page in front and hides the others, each over the display area.
+    // Shows the page in front and hides the others, each over the display area. The pages of a
+    // window not made yet are laid out as it is made.
     void ShowCurrentPage()
     {
+        if (!Made())
+            return;
         const RECT area = DisplayArea();
         const int current = Current();
         int index = 0;
@@ -64,6 +82,24 @@ public:
     }
 
 protected:
+    void WindowMade() override
+    {
+        // The tabs kept until now, each page's caption, and the page in front; the pages are made
+        // after this window, over its display area.
+        int index = 0;
+        for (TControl* page : m_pages->Controls()) {
+            std::wstring text = Wide(static_cast<TTabSheet*>(page)->Caption());
+            TCITEMW item {};
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessageW(Handle(), TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+        }
+        if (m_keptCurrent >= 0 && m_keptCurrent != Current())
+            SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(m_keptCurrent), 0);
+        if (index > 0)
+            ShowCurrentPage();
+    }
+
     bool Notify(const NMHDR& header, LRESULT& result) override
     {
         if (header.code != TCN_SELCHANGE)
@@ -97,7 +133,15 @@ private:
     // Puts one page over the display area, shown if it is in front and hidden if not.
     static void ShowPage(TControl* page, const RECT& area, bool front)
     {
-        HWND window = platform::Handle(page);
+        NativeWidget* widget = NativeAccess::Widget(page);
+        if (!widget->Made()) {
+            // A page not made yet is made in its place, shown or hidden.
+            widget->SetPendingBounds(area);
+            const LONG_PTR style = widget->Style();
+            widget->SetStyle(front ? (style | WS_VISIBLE) : (style & ~static_cast<LONG_PTR>(WS_VISIBLE)));
+            return;
+        }
+        HWND window = widget->Handle();
         SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
             SWP_NOACTIVATE);
         ShowWindow(window, front ? SW_SHOWNA : SW_HIDE);
@@ -106,6 +150,8 @@ private:
     }
 
     TPageControl* m_pages;
+    int m_keptCurrent = -1;
+    int m_keptCount = 0;
 };
 
 }
@@ -133,7 +179,8 @@ int TTabSheet::PageIndex() const
 void TTabSheet::SetCaption(const std::string& caption)
 {
     m_caption = caption;
-    if (TPageControl* pages = PageControl()) {
+    // A tab control not made yet takes the captions of its pages as it is made.
+    if (TPageControl* pages = PageControl(); pages && NativeAccess::Widget(pages)->Made()) {
         std::wstring text = Wide(caption);
         TCITEMW item {};
         item.mask = TCIF_TEXT;
@@ -149,7 +196,7 @@ TPageControl::TPageControl()
 
 int TPageControl::PageCount() const
 {
-    return static_cast<int>(SendMessageW(Handle(this), TCM_GETITEMCOUNT, 0, 0));
+    return static_cast<PageControlWidget*>(Widget())->Count();
 }
 
 int TPageControl::PageIndex() const
@@ -164,8 +211,12 @@ void TPageControl::SetPageIndex(int index)
     if (index == PageIndex())
         return;
     // The tab control tells of a change only when the user makes it; this one is told the same.
-    SendMessageW(Handle(this), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    static_cast<PageControlWidget*>(Widget())->PageChanged();
+    auto* widget = static_cast<PageControlWidget*>(Widget());
+    if (widget->Made())
+        SendMessageW(Handle(this), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    else
+        widget->KeepCurrent(index);
+    widget->PageChanged();
 }
 
 void TPageControl::PlaceChild(TControl* child)
@@ -173,6 +224,12 @@ void TPageControl::PlaceChild(TControl* child)
     auto* page = dynamic_cast<TTabSheet*>(child);
     if (!page)
         throw Exception(std::string("A page control holds only pages, not ") + child->ClassName());
+    auto* widget = static_cast<PageControlWidget*>(Widget());
+    if (!widget->Made() && !NativeAccess::Widget(page)->Made()) {
+        // The tab and the page's window are made with this window.
+        widget->KeepInsertedPage();
+        return;
+    }
     std::wstring text = Wide(page->Caption());
     TCITEMW item {};
     item.mask = TCIF_TEXT;

@@ -29,12 +29,25 @@ public:
         CreateStandard(L"BUTTON", BS_AUTORADIOBUTTON);
     }
 
+    // Whether the option is checked, kept until its window is made.
+    bool KeptChecked() const { return m_checked; }
+    void KeepChecked(bool checked) { m_checked = checked; }
+
 protected:
     void Command(WORD code) override
     {
         if (code == BN_CLICKED)
             FollowCheckedOptions(GetParent(Handle()));
     }
+
+    void WindowMade() override
+    {
+        if (m_checked)
+            SendMessageW(Handle(), BM_SETCHECK, BST_CHECKED, 0);
+    }
+
+private:
+    bool m_checked = false;
 };
 
 }
@@ -47,16 +60,39 @@ TRadioButton::TRadioButton()
 void TRadioButton::SetCaption(std::string caption)
 {
     m_caption = std::move(caption);
-    SetWindowTextW(Handle(this), ShownText(m_caption).c_str());
+    Widget()->SetWideText(ShownText(m_caption));
 }
 
 bool TRadioButton::Checked() const
 {
+    if (!Widget()->Made())
+        return static_cast<const RadioButtonWidget*>(Widget())->KeptChecked();
     return SendMessageW(Handle(this), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TRadioButton::SetChecked(bool checked)
 {
+    if (!Widget()->Made()) {
+        // The options of one parent are made together: each keeps its state, and only the checked
+        // one is a tab stop.
+        if (checked && Parent()) {
+            for (TControl* sibling : Parent()->Controls()) {
+                if (auto* option = dynamic_cast<TRadioButton*>(sibling); option && option != this)
+                    static_cast<RadioButtonWidget*>(NativeAccess::Widget(option))->KeepChecked(false);
+            }
+        }
+        static_cast<RadioButtonWidget*>(Widget())->KeepChecked(checked);
+        const std::vector<TControl*> options = Parent() ? Parent()->Controls() : std::vector<TControl*> { this };
+        for (TControl* sibling : options) {
+            auto* option = dynamic_cast<TRadioButton*>(sibling);
+            if (!option)
+                continue;
+            auto* widget = static_cast<RadioButtonWidget*>(NativeAccess::Widget(option));
+            const LONG_PTR style = widget->Style();
+            widget->SetStyle(widget->KeptChecked() ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+        }
+        return;
+    }
     HWND window = Handle(this);
     // Checking one option of a group unchecks the others, as a click does.
     if (checked) {
@@ -74,8 +110,8 @@ std::size_t TRadioButton::ShownCharacters() const
 {
     // The part of the button beside its circle, where the caption is drawn on one line,
     // vertically centred, with "&" marking a mnemonic.
-    NativeAccess::Widget(this)->SettleBounds();
     HWND window = Handle(this);
+    NativeAccess::Widget(this)->SettleBounds();
     RECT area {};
     GetClientRect(window, &area);
     area.left += GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE);

@@ -11,21 +11,62 @@ namespace platform {
 
 namespace {
 
+// A function of the loaded library, of its own type.
+template<class Function>
+bool Find(HMODULE library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+    return function != nullptr;
+}
+
+const SystemCryptography* LoadCryptography()
+{
+    // The library is named by its full path in the system's folder, never searched for.
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    path.resize(length);
+    HMODULE library = LoadLibraryW((path + L"\\bcrypt.dll").c_str());
+    if (!library)
+        return nullptr;
+    static SystemCryptography functions {};
+    if (!Find(library, "BCryptOpenAlgorithmProvider", functions.openAlgorithmProvider)
+        || !Find(library, "BCryptCloseAlgorithmProvider", functions.closeAlgorithmProvider)
+        || !Find(library, "BCryptCreateHash", functions.createHash) || !Find(library, "BCryptHashData", functions.hashData)
+        || !Find(library, "BCryptFinishHash", functions.finishHash)
+        || !Find(library, "BCryptDestroyHash", functions.destroyHash)
+        || !Find(library, "BCryptGenRandom", functions.genRandom))
+        return nullptr;
+    return &functions;
+}
+
+}
+
+const SystemCryptography* Cryptography()
+{
+    static const SystemCryptography* const functions = LoadCryptography();
+    return functions;
+}
+
+namespace {
+
 // One SHA-256 digest of the system's cryptographic provider.
 class Digest {
 public:
     Digest()
+        : m_system(Cryptography())
     {
-        if (BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0
-            || BCryptCreateHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0) < 0)
+        if (!m_system || m_system->openAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0
+            || m_system->createHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0) < 0)
             throw Exception("The system cannot compute a SHA-256 digest");
     }
     ~Digest()
     {
         if (m_hash)
-            BCryptDestroyHash(m_hash);
+            m_system->destroyHash(m_hash);
         if (m_algorithm)
-            BCryptCloseAlgorithmProvider(m_algorithm, 0);
+            m_system->closeAlgorithmProvider(m_algorithm, 0);
     }
     Digest(const Digest&) = delete;
     Digest& operator=(const Digest&) = delete;
@@ -35,7 +76,7 @@ public:
         auto* data = static_cast<unsigned char*>(const_cast<void*>(bytes));
         while (size > 0) {
             const ULONG part = size > 0x40000000 ? 0x40000000 : static_cast<ULONG>(size);
-            if (BCryptHashData(m_hash, data, part, 0) < 0)
+            if (m_system->hashData(m_hash, data, part, 0) < 0)
                 throw Exception("The system cannot compute a SHA-256 digest");
             data += part;
             size -= part;
@@ -45,7 +86,7 @@ public:
     std::string Hex()
     {
         unsigned char digest[32] {};
-        if (BCryptFinishHash(m_hash, digest, sizeof digest, 0) < 0)
+        if (m_system->finishHash(m_hash, digest, sizeof digest, 0) < 0)
             throw Exception("The system cannot compute a SHA-256 digest");
         static const char digits[] = "0123456789abcdef";
         std::string hex;
@@ -57,8 +98,9 @@ public:
     }
 
 private:
-    BCRYPT_ALG_HANDLE m_algorithm = nullptr;
-    BCRYPT_HASH_HANDLE m_hash = nullptr;
+    const SystemCryptography* m_system;
+    void* m_algorithm = nullptr;
+    void* m_hash = nullptr;
 };
 
 // The errno value for a failure of the system's file calls.

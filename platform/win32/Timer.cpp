@@ -7,7 +7,9 @@
 namespace platform {
 
 // A timer is a system timer of a message-only window of its own, whose WM_TIMER runs the handler
-// inside the dispatch.
+// inside the dispatch. The window is made when the timer first runs: the program builds timers
+// that wait for the user (a course window not opened yet, a journal that is not written), and a
+// window costs the system a round of calls.
 struct TTimer::Toolkit {
     HWND window = nullptr;
     bool running = false;
@@ -51,12 +53,12 @@ HWND CreateTimerWindow(TTimer* timer)
 TTimer::TTimer()
     : m_toolkit(std::make_unique<Toolkit>())
 {
-    m_toolkit->window = CreateTimerWindow(this);
 }
 
 TTimer::~TTimer()
 {
-    DestroyWindow(m_toolkit->window);
+    if (m_toolkit->window)
+        DestroyWindow(m_toolkit->window);
 }
 
 void TTimer::SetInterval(int milliseconds)
@@ -73,9 +75,11 @@ bool TTimer::Enabled() const
 
 void TTimer::SetEnabled(bool enabled)
 {
+    if (enabled && !m_toolkit->window)
+        m_toolkit->window = CreateTimerWindow(this);
     if (enabled)
         SetTimer(m_toolkit->window, 1, static_cast<UINT>(m_interval > 0 ? m_interval : 1), nullptr);
-    else
+    else if (m_toolkit->window)
         KillTimer(m_toolkit->window, 1);
     m_toolkit->running = enabled;
 }

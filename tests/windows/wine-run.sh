@@ -115,7 +115,10 @@ wait "$owner1" "$owner2" 2>/dev/null
 run "$probe" exit 0 >/dev/null 2>&1
 expect "a session whose owner died does not keep the server" "$(server_state)" ended
 
-# A window program on an X display: its window must appear there with its Cyrillic title.
+# A window program on an X display: its window must appear there with its Cyrillic title. The
+# number an earlier run left is removed first, or it could be read before this server's number
+# replaces it.
+rm -f "$build/wine-run-xvfb.display"
 exec {display_fd}> >(cat >"$build/wine-run-xvfb.display")
 Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

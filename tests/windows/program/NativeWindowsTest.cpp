@@ -7,6 +7,8 @@
 // file.
 #include "platform/Application.h"
 #include "platform/Backend.h"
+#include "platform/Image.h"
+#include "platform/PageControl.h"
 #include "platform/win32/Delivery.h"
 #include "src/Unit1.h"
 #include "src/Unit2.h"
@@ -156,6 +158,49 @@ void PressKey(WPARAM key, bool control = false, bool shift = false)
     SetKeyboardState(keys);
 }
 
+// The windows of a control's children stand in the order of the definition, which is the order
+// of the Tab key, each in its parent's window; a picture stands behind them all. The pages of a
+// page control are brought to the front as they are turned, so only their parent is checked.
+void ExpectChildrenInTheOrderOfTheDefinition(const platform::TControl* control)
+{
+    SCOPED_TRACE(control->Name());
+    HWND window = Handle(control);
+    std::vector<HWND> expected;
+    for (const platform::TControl* child : control->Controls()) {
+        if (!dynamic_cast<const platform::TImage*>(child))
+            expected.push_back(Handle(child));
+    }
+    for (const platform::TControl* child : control->Controls()) {
+        if (dynamic_cast<const platform::TImage*>(child))
+            expected.push_back(Handle(child));
+    }
+    for (HWND child : expected)
+        EXPECT_EQ(GetParent(child), window);
+    if (!dynamic_cast<const platform::TPageControl*>(control)) {
+        std::vector<HWND> standing;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            standing.push_back(child);
+        EXPECT_EQ(standing, expected);
+    }
+    for (const platform::TControl* child : control->Controls())
+        ExpectChildrenInTheOrderOfTheDefinition(child);
+}
+
+// The program's own top-level windows, shown or not, that its thread has made.
+int FormWindowsMade()
+{
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM counted) {
+            if (ClassOf(window) == platform::Utf8(platform::kFormClass))
+                ++*reinterpret_cast<int*>(counted);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 class NativeWindows : public testing::Test {
 protected:
     void SetUp() override
@@ -216,6 +261,36 @@ TEST_F(NativeWindows, TheMainWindowIsFixedCentredAndHoldsThePictureBehindFourBut
         ExpectPlace(button, expected.place);
         ExpectFont(button, expected.font);
     }
+}
+
+TEST_F(NativeWindows, AHiddenFormsWindowsAreMadeAtItsFirstShowingInTheOrderOfItsDefinition)
+{
+    // The course window is built, but none of its windows is made before it is shown: the main
+    // window is the program's only one.
+    EXPECT_EQ(FormWindowsMade(), 1);
+    EXPECT_FALSE(Form2->Showing());
+    EXPECT_FALSE(Form2->Minimized());
+    EXPECT_FALSE(Form2->IsActiveWindow());
+    EXPECT_EQ(Form2->PageControl1->PageCount(), 3);
+    EXPECT_EQ(Form2->PageControl1->PageIndex(), 0);
+    EXPECT_EQ(Form2->Button1->Caption(), "Назад");
+    EXPECT_TRUE(Form2->RadioButton1->Checked());
+    EXPECT_FALSE(Form2->RadioButton2->Checked());
+    EXPECT_EQ(FormWindowsMade(), 1) << "asking the kept state of a hidden form made its windows";
+    ExpectChildrenInTheOrderOfTheDefinition(Form1);
+    bool ran = false;
+    WhenShown([] {
+        EXPECT_EQ(FormWindowsMade(), 2);
+        ExpectChildrenInTheOrderOfTheDefinition(Form2);
+        // Only the checked option is a tab stop, and the page in front is the only one shown.
+        EXPECT_TRUE(Style(Handle(Form2->RadioButton1)) & WS_TABSTOP);
+        EXPECT_FALSE(Style(Handle(Form2->RadioButton2)) & WS_TABSTOP);
+        EXPECT_TRUE(IsWindowVisible(Handle(Form2->TabSheet1)));
+        EXPECT_FALSE(IsWindowVisible(Handle(Form2->TabSheet2)));
+        EXPECT_FALSE(IsWindowVisible(Handle(Form2->TabSheet3)));
+    }, ran);
+    Form1->Button1->Click();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(NativeWindows, TheCourseWindowIsMadeOfTheSystemsControls)
