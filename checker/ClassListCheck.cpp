@@ -17,7 +17,7 @@ std::string ProblemText(const quiz::ClassListProblem& problem)
     const std::string skipped = ": в списке программы этой строки не будет";
     switch (problem.kind) {
     case Kind::EmptyLine:
-        return "пустая строка; уберите её: в списке каждая строка — один ученик";
+        return "пустая строка: программа её пропускает; в списке каждая строка — один ученик";
     case Kind::NoSeparator:
         return "в строке нет «;» между классом и фамилией с именем (пишите «9А; Иванов Иван»)" + skipped;
     case Kind::EmptyClass:
@@ -64,24 +64,30 @@ std::string ClassListBeside(const std::string& questionFile)
 std::vector<Diagnostic> CheckClassList(const quiz::ClassList& list)
 {
     std::vector<Diagnostic> diagnostics;
+    // An empty line loses nobody, so it is only a warning; every other fault leaves a student out
+    // of the list or in it twice.
     for (const quiz::ClassListProblem& problem : list.problems)
-        diagnostics.push_back(DiagnosticAt(problem.line, Severity::Error, ProblemText(problem)));
+        diagnostics.push_back(DiagnosticAt(problem.line,
+            problem.kind == Kind::EmptyLine ? Severity::Warning : Severity::Error, ProblemText(problem)));
     if (list.StudentCount() == 0)
         diagnostics.push_back(DiagnosticAt(0, Severity::Error,
             "в списке нет ни одного ученика: программа спросит фамилию, имя и класс без списка"));
     return Sorted(std::move(diagnostics));
 }
 
-std::string ClassListSummaryLine(const std::string& file, const quiz::ClassList& list, int errors)
+std::string ClassListSummaryLine(const std::string& file, const quiz::ClassList& list, int errors, int warnings)
 {
     const long long students = static_cast<long long>(list.StudentCount());
     const long long classes = static_cast<long long>(list.classes.size());
     std::string line = "Список " + file + ": " + platform::RussianCount(classes, "класс", "класса", "классов") + ", "
         + platform::RussianCount(students, "ученик", "ученика", "учеников");
+    const std::string warned = warnings > 0
+        ? platform::RussianCount(warnings, "предупреждение", "предупреждения", "предупреждений")
+        : std::string();
     if (errors == 0)
-        return line + "; ошибок нет.";
-    return line + "; " + platform::RussianCount(errors, "ошибка", "ошибки", "ошибок")
-        + ". Исправьте их: строки с ошибками программа пропускает.";
+        return line + "; ошибок нет" + (warned.empty() ? "" : ", " + warned) + ".";
+    return line + "; " + platform::RussianCount(errors, "ошибка", "ошибки", "ошибок") + (warned.empty() ? "" : ", " + warned)
+        + (errors == 1 ? ". Исправьте её" : ". Исправьте их") + ": строки с ошибками программа пропускает.";
 }
 
 }

@@ -20,11 +20,13 @@ bool IsClassListName(const std::string& path);
 // The class list's path in the folder of a question file.
 std::string ClassListBeside(const std::string& questionFile);
 
-// One error for each line the program leaves out of the list, at its line, and one for the whole
-// file (line 0) when the list names no student, so that the dialog asks without it.
+// One error for each line the program leaves out of the list, at its line (a warning for an empty
+// line, which leaves nobody out), and one for the whole file (line 0) when the list names no
+// student, so that the dialog asks without it.
 std::vector<Diagnostic> CheckClassList(const quiz::ClassList& list);
 
-// The line after the diagnostics of the list: how many classes and students the dialog offers.
-std::string ClassListSummaryLine(const std::string& file, const quiz::ClassList& list, int errors);
+// The line after the diagnostics of the list: how many classes and students the dialog offers,
+// and how many errors and warnings were found.
+std::string ClassListSummaryLine(const std::string& file, const quiz::ClassList& list, int errors, int warnings);
 
 }

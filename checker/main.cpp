@@ -81,8 +81,8 @@ const char* const kHelp =
     "Рядом с файлом вопросов может лежать список учеников Ученики.txt: по строке на ученика\n"
     "«класс; фамилия и имя» (UTF-8 или Windows-1251). Тогда программа предлагает ученику выбрать\n"
     "класс и фамилию из списка. Проверка файла вопросов проверяет и этот список, а его можно\n"
-    "проверить и отдельно: pascal-loops-check Ученики.txt. Ошибки списка: пустая строка, строка\n"
-    "без «;», пустой класс или фамилия, один и тот же ученик дважды.\n"
+    "проверить и отдельно: pascal-loops-check Ученики.txt. Ошибки списка: строка без «;», пустой\n"
+    "класс или фамилия, один и тот же ученик дважды; о пустой строке - только предупреждение.\n"
     "\n"
     "Код завершения: 0 - ошибок нет (предупреждения возможны), 1 - есть ошибки (с --convert и\n"
     "--export - в записанном файле, или файл не записан из-за ошибок), 2 - файл не удалось\n"
@@ -336,13 +336,13 @@ int CheckList(const std::string& path, bool alone)
             return Failure(path, checker::ReadFailureReason(path, code));
         Print(stdout, checker::FormatDiagnostic(path, checker::DiagnosticAt(0, checker::Severity::Error,
             checker::ReadFailureReason(path, code) + ": программа спросит фамилию, имя и класс без списка")));
-        Print(stdout, checker::ClassListSummaryLine(path, list, 1));
+        Print(stdout, checker::ClassListSummaryLine(path, list, 1, 0));
         return kErrors;
     }
     int errors = 0;
     int warnings = 0;
     PrintDiagnostics(path, checker::CheckClassList(list), errors, warnings);
-    Print(stdout, checker::ClassListSummaryLine(path, list, errors));
+    Print(stdout, checker::ClassListSummaryLine(path, list, errors, warnings));
     return errors > 0 ? kErrors : kNoErrors;
 }
 

@@ -22,6 +22,7 @@ const std::string kList = "Ученики.txt";
 struct ExpectedLine {
     int line;
     const char* text;
+    const char* severity = "ошибка";
 };
 
 class ClassListCheck : public testing::Test {
@@ -39,7 +40,7 @@ protected:
         ASSERT_EQ(listed.size(), expected.size()) << run.out;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(listed[i].line, expected[i].line) << run.out;
-            EXPECT_EQ(listed[i].severity, "ошибка") << run.out;
+            EXPECT_EQ(listed[i].severity, expected[i].severity) << run.out;
             EXPECT_EQ(listed[i].text, expected[i].text) << run.out;
         }
     }
@@ -47,7 +48,7 @@ protected:
 
 }
 
-// Every fault of a line, each at its line, in the order of the file.
+// Every fault of a line, each at its line, in the order of the file; an empty line is a warning.
 TEST_F(ClassListCheck, EachFaultOfALineIsAnErrorAtItsLine)
 {
     folder.Write(kList,
@@ -64,7 +65,7 @@ TEST_F(ClassListCheck, EachFaultOfALineIsAnErrorAtItsLine)
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     ExpectReport(run, kList,
         {
-            { 2, "пустая строка; уберите её: в списке каждая строка — один ученик" },
+            { 2, "пустая строка: программа её пропускает; в списке каждая строка — один ученик", "предупреждение" },
             { 3, "ученик «иванов  ИВАН» класса 9а уже есть в строке 1 (большие и малые буквы, ё и е, пробелы не "
                  "различаются); программа оставит только первую строку" },
             { 4, "в строке нет «;» между классом и фамилией с именем (пишите «9А; Иванов Иван»): в списке программы "
@@ -77,7 +78,21 @@ TEST_F(ClassListCheck, EachFaultOfALineIsAnErrorAtItsLine)
         });
     ASSERT_FALSE(run.outLines.empty());
     EXPECT_EQ(run.outLines.back(),
-        "Список Ученики.txt: 2 класса, 2 ученика; 7 ошибок. Исправьте их: строки с ошибками программа пропускает.");
+        "Список Ученики.txt: 2 класса, 2 ученика; 6 ошибок, 1 предупреждение. Исправьте их: строки с ошибками программа "
+        "пропускает.");
+}
+
+// An empty line, the last one among them, leaves nobody out: a warning at its line, and the list
+// is ready (status 0).
+TEST_F(ClassListCheck, AnEmptyLineIsOnlyAWarning)
+{
+    folder.Write(kList, "9А; Иванов Иван\r\n9А; Петрова Мария\r\n\r\n");
+    const CheckerRun run = RunChecker({ kList }, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    ExpectReport(run, kList,
+        { { 3, "пустая строка: программа её пропускает; в списке каждая строка — один ученик", "предупреждение" } });
+    ASSERT_FALSE(run.outLines.empty());
+    EXPECT_EQ(run.outLines.back(), "Список Ученики.txt: 1 класс, 2 ученика; ошибок нет, 1 предупреждение.");
 }
 
 // The summary's counts take their Russian forms, and a sound list in Windows-1251 with CR LF is
@@ -110,7 +125,7 @@ TEST_F(ClassListCheck, AnEmptyListIsAnErrorAndAMissingOneCannotBeChecked)
     EXPECT_EQ(empty.outLines,
         (std::vector<std::string> {
             "Ученики.txt: ошибка: в списке нет ни одного ученика: программа спросит фамилию, имя и класс без списка",
-            "Список Ученики.txt: 0 классов, 0 учеников; 1 ошибка. Исправьте их: строки с ошибками программа пропускает.",
+            "Список Ученики.txt: 0 классов, 0 учеников; 1 ошибка. Исправьте её: строки с ошибками программа пропускает.",
         }));
     const CheckerRun missing = RunChecker({ "нет/Ученики.txt" }, folder.Path());
     EXPECT_EQ(missing.status, 2);
@@ -135,7 +150,7 @@ TEST_F(ClassListCheck, TheListBesideTheQuestionFileIsCheckedWithIt)
                "этой строки не будет" } });
     ASSERT_FALSE(faulty.outLines.empty());
     EXPECT_EQ(faulty.outLines.back(),
-        "Список Ученики.txt: 1 класс, 1 ученик; 1 ошибка. Исправьте их: строки с ошибками программа пропускает.");
+        "Список Ученики.txt: 1 класс, 1 ученик; 1 ошибка. Исправьте её: строки с ошибками программа пропускает.");
 
     ::remove((folder.Path() + "/" + kList).c_str());
     ASSERT_EQ(::mkdir((folder.Path() + "/" + kList).c_str(), 0755), 0);
