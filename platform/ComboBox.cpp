@@ -102,12 +102,7 @@ void TComboBox::SetProperty(const std::string& name, const DefinitionValue& valu
 {
     static const PropertySetter<TComboBox> properties[] = {
         { "Text", [](TComboBox& c, const DefinitionValue& v) { c.SetText(v.AsString()); } },
-        { "MaxLength", [](TComboBox& c, const DefinitionValue& v) {
-             const int length = v.AsInt();
-             if (length < 0 || length > 32767)
-                 v.Fail("MaxLength out of range");
-             c.SetMaxLength(static_cast<std::size_t>(length));
-         } },
+        { "MaxLength", [](TComboBox& c, const DefinitionValue& v) { c.SetMaxLength(MaxLengthValue(v)); } },
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);

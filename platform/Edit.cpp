@@ -11,12 +11,7 @@ void TEdit::SetProperty(const std::string& name, const DefinitionValue& value)
 {
     static const PropertySetter<TEdit> properties[] = {
         { "Text", [](TEdit& c, const DefinitionValue& v) { c.SetText(v.AsString()); } },
-        { "MaxLength", [](TEdit& c, const DefinitionValue& v) {
-             const int length = v.AsInt();
-             if (length < 0 || length > 32767)
-                 v.Fail("MaxLength out of range");
-             c.SetMaxLength(static_cast<std::size_t>(length));
-         } },
+        { "MaxLength", [](TEdit& c, const DefinitionValue& v) { c.SetMaxLength(MaxLengthValue(v)); } },
     };
     if (!ApplyProperty(properties, *this, name, value))
         TControl::SetProperty(name, value);

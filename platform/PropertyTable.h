@@ -51,4 +51,14 @@ bool ApplyProperty(const PropertySetter<T> (&table)[N], T& control, const std::s
     return false;
 }
 
+// The MaxLength of a one-line text field (TEdit, TComboBox): the most characters that may be typed,
+// 0 for no limit of the program's own, at most the 32767 that the systems' fields hold.
+inline std::size_t MaxLengthValue(const DefinitionValue& value)
+{
+    const int length = value.AsInt();
+    if (length < 0 || length > 32767)
+        value.Fail("MaxLength out of range");
+    return static_cast<std::size_t>(length);
+}
+
 }

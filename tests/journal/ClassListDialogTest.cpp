@@ -7,6 +7,7 @@
 #include "quiz/JournalRecord.h"
 #include "quiz/Test.h"
 #include "src/Unit3.h"
+#include "tests/journal/NameAnswerer.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace platform;
+using tests::NameAnswerer;
 
 namespace {
 
@@ -33,45 +35,10 @@ using Items = std::vector<std::string>;
 
 const std::string kList = "9А; Иванов Иван\n9А; Петрова Анна\n9Б; Сидоров Пётр\n9Б; Сёмина Ольга\n";
 
-// Runs the steps once the dialog is on the screen, then leaves it with Escape if the steps did
-// not close it; a dialog that has not come within five seconds fails the test, not hangs it.
-class DialogSteps {
-public:
-    explicit DialogSteps(std::function<void()> steps)
-        : m_steps(std::move(steps))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    bool Answered() const { return m_answered; }
-
-private:
-    void Look()
-    {
-        if (Form3->Modal() && QtWidget(Form3)->isVisible()) {
-            m_timer.stop();
-            m_answered = true;
-            m_steps();
-            if (Form3->Modal() && Form3->ModalResult() == mrNone)
-                Form3->Close();
-        } else if (m_clock.elapsed() > 5000) {
-            m_timer.stop();
-            if (Form3->Modal())
-                Form3->Close();
-        }
-    }
-    std::function<void()> m_steps;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_answered = false;
-};
-
 // Asks the name with the steps run in the dialog.
 bool InDialog(std::string& name, std::string& className, const std::function<void()>& steps, bool& answered)
 {
-    DialogSteps dialog(steps);
+    NameAnswerer dialog(steps);
     const bool taken = Form3->AskName(name, className);
     answered = dialog.Answered();
     return taken;
@@ -304,7 +271,7 @@ TEST_F(ClassListDialog, TheDialogComesFilledInWithTheListsSpellingAndTheNameToCo
 TEST_F(ClassListDialog, TheRecordOfATestHoldsTheListsSpelling)
 {
     folder.Write(quiz::kClassListFileName, kList);
-    DialogSteps answer([] {
+    NameAnswerer answer([] {
         Form3->ComboBox1->SetText("9 б");
         Form3->ComboBox1Change();
         Form3->ComboBox2->SetText("семина  ольга");

@@ -6,6 +6,7 @@
 #include "platform/qt/QtAccess.h"
 #include "platform/Sha256.h"
 #include "src/Unit3.h"
+#include "tests/journal/NameAnswerer.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 
 using namespace platform;
+using tests::NameAnswerer;
 using namespace quiz;
 
 namespace {
@@ -52,43 +54,6 @@ std::string ReadWhole(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Answers the name dialog when it opens: `steps` fill it in and close it. If it has not opened
-// within five seconds, or stays open after the steps, it is cancelled, so that no test hangs.
-class NameAnswerer {
-public:
-    explicit NameAnswerer(std::function<void()> steps)
-        : m_steps(std::move(steps))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    bool Answered() const { return m_answered; }
-
-private:
-    void Look()
-    {
-        if (Form3 && Form3->Modal() && QtWidget(Form3)->isVisible()) {
-            m_timer.stop();
-            m_answered = true;
-            m_steps();
-            if (Form3->Modal() && Form3->ModalResult() == mrNone)
-                Form3->Close();
-            return;
-        }
-        if (m_clock.elapsed() > 5000) {
-            m_timer.stop();
-            if (Form3 && Form3->Modal() && Form3->ModalResult() == mrNone)
-                Form3->Close();
-        }
-    }
-    std::function<void()> m_steps;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_answered = false;
-};
 
 // The program's windows with the name dialog, in a start folder that holds the journal's folder.
 class CourseJournal : public ProgramWindows {
