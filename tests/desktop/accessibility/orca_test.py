@@ -416,18 +416,27 @@ class OrcaRun(atspi_test.Run):
 
     def name_dialog(self):
         """The program again, with the class journal on: the name dialog, heard by its title, its
-        two fields and its two buttons, and left with Escape."""
+        two fields and its two buttons, and left with Escape; then once more with the class list,
+        whose two drop-down lists are heard by their labels, the class first."""
+        self.hear_name_dialog("the name dialog", NAME_FIELDS, "the program with the journal", class_list=False)
+        self.hear_name_dialog("the name dialog with the class list", LIST_FIELDS, "the program with the class list",
+                              class_list=True)
+
+    def hear_name_dialog(self, dialog, fields, program, class_list):
+        """Starts the program with the journal (and the class list if asked), opens the test page,
+        hears the dialog's title, its fields and its buttons around the Tab order, leaves it with
+        Escape and ends the program with «Выход»."""
         self.app_output.close()
-        self.start_program(journal=True)
+        self.start_program(journal=True, class_list=class_list)
         self.hear("the main menu at start-up", [atspi_test.MAIN_TITLE, MAIN_BUTTONS[0]], timeout=START_TIMEOUT)
         self.key("Tab", "Tab")
         self.settle()
         self.key("space")
-        self.hear("the name dialog as the test page opens", [NAME_DIALOG, NAME_FIELDS[0]])
-        for spoken in NAME_FIELDS[1:] + NAME_BUTTONS + NAME_FIELDS[:1]:
+        self.hear(f"{dialog} as the test page opens", [NAME_DIALOG, fields[0]])
+        for spoken in fields[1:] + NAME_BUTTONS + fields[:1]:
             self.key("Tab")
-            self.hear(f"{spoken!r} in the name dialog", [spoken])
-        log(f"the name dialog: heard {NAME_DIALOG!r}, {NAME_FIELDS} and {NAME_BUTTONS}")
+            self.hear(f"{spoken!r} in {dialog}", [spoken])
+        log(f"{dialog}: heard {NAME_DIALOG!r}, {fields} and {NAME_BUTTONS}")
         self.key("Escape")
         self.hear("the course window after the dialog was cancelled", [PAGES[2]])
         self.until_heard("Tab", "Назад", "the button 'Назад'")
@@ -438,37 +447,8 @@ class OrcaRun(atspi_test.Run):
         try:
             status = self.app_process.wait(timeout=SPEECH_TIMEOUT)
         except subprocess.TimeoutExpired:
-            raise TestFailure(f"the program with the journal did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
-        log(f"the program with the journal ended with status {status}")
-        self.class_list_dialog()
-
-    def class_list_dialog(self):
-        """The program with the journal and the class list: the dialog's two drop-down lists are
-        heard by their labels, the class first, and left with Escape."""
-        self.app_output.close()
-        self.start_program(journal=True, class_list=True)
-        self.hear("the main menu at start-up", [atspi_test.MAIN_TITLE, MAIN_BUTTONS[0]], timeout=START_TIMEOUT)
-        self.key("Tab", "Tab")
-        self.settle()
-        self.key("space")
-        self.hear("the name dialog with the class list", [NAME_DIALOG, LIST_FIELDS[0]])
-        for spoken in LIST_FIELDS[1:] + NAME_BUTTONS + LIST_FIELDS[:1]:
-            self.key("Tab")
-            self.hear(f"{spoken!r} in the name dialog with the class list", [spoken])
-        log(f"the name dialog with the class list: heard {NAME_DIALOG!r}, {LIST_FIELDS} and {NAME_BUTTONS}")
-        self.key("Escape")
-        self.hear("the course window after the dialog was cancelled", [PAGES[2]])
-        self.until_heard("Tab", "Назад", "the button 'Назад'")
-        self.key("space")
-        self.hear("the main menu again", [atspi_test.MAIN_TITLE])
-        self.until_heard("Tab", "Выход", "the button 'Выход'")
-        self.key("space")
-        try:
-            status = self.app_process.wait(timeout=SPEECH_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"the program with the class list did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
-        log(f"the program with the class list ended with status {status}")
-
+            raise TestFailure(f"{program} did not end within {SPEECH_TIMEOUT:.0f} s of 'Выход'")
+        log(f"{program} ended with status {status}")
 
 def main(argv):
     return atspi_test.run_test(argv, ["PROGRAM", "SAMPLE_FOLDER", "SCRATCH_FOLDER"],
