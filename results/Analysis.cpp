@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Analysis.h"
 
+#include "results/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,23 +16,9 @@ bool AnsweredRight(const JournalEntry& entry, int question, int right)
     return right != 0 && entry.record.answers[question].chosen == right;
 }
 
-std::string Percent(double share)
-{
-    return std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
-}
-
 std::string Quoted(const std::string& text)
 {
     return "«" + text + "»";
-}
-
-std::string Signed(double value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%+.2f", value);
-    std::string result = text;
-    std::replace(result.begin(), result.end(), '.', ',');
-    return result;
 }
 
 // The wrong option chosen most often, 0 when none was chosen; of two chosen equally, the first.

@@ -75,22 +75,6 @@ std::string Cell(const std::string& text, const char* type = nullptr)
         + "</td>";
 }
 
-std::string Percent(double share)
-{
-    return std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
-}
-
-std::string Signed(double value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%+.2f", value);
-    std::string result = text;
-    for (char& c : result)
-        if (c == '.')
-            c = ',';
-    return result == "-0,00" ? "+0,00" : result;
-}
-
 std::string Sheet(const std::vector<Student>& students)
 {
     std::string html = "<section class=\"sheet\"><h1>Результаты теста по классам</h1>\n";

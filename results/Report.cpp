@@ -58,21 +58,6 @@ std::string GradeText(int grade)
     return grade == 0 ? "—" : std::to_string(grade);
 }
 
-// A share as whole percents, a discrimination index with two decimals and a decimal comma.
-std::string Percent(double share)
-{
-    return std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
-}
-
-std::string Signed(double value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%+.2f", value);
-    std::string result = text;
-    std::replace(result.begin(), result.end(), '.', ',');
-    return result == "-0,00" ? "+0,00" : result;
-}
-
 // For a record graded by a rule this tool does not know: which rule its grade follows.
 std::string RuleText(const JournalEntry& entry)
 {
