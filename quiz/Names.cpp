@@ -153,9 +153,11 @@ std::vector<long> Words(std::string_view text)
     return codes;
 }
 
-// Lower case, ё read as е; Latin look-alikes read as Cyrillic in every word (`always`) or only
-// in the words that hold a Cyrillic letter.
-std::string Key(std::vector<long> codes, bool always)
+// Calls each(code, cyrillic) for every character of the words of `codes` (as Words gives them),
+// where cyrillic says whether the character's word is read as Cyrillic: every word when `always`,
+// otherwise a word that holds a Cyrillic letter.
+template<class Each>
+void ForEachInWords(std::vector<long>& codes, bool always, Each each)
 {
     std::size_t wordStart = 0;
     for (std::size_t i = 0; i <= codes.size(); ++i) {
@@ -164,16 +166,24 @@ std::string Key(std::vector<long> codes, bool always)
         bool cyrillic = always;
         for (std::size_t j = wordStart; j < i && !cyrillic; ++j)
             cyrillic = IsCyrillic(codes[j]);
-        for (std::size_t j = wordStart; j < i; ++j) {
-            if (cyrillic)
-                if (const long look = CyrillicLookAlike(codes[j]))
-                    codes[j] = look;
-            codes[j] = Lower(codes[j]);
-            if (codes[j] == 0x0451)
-                codes[j] = 0x0435;
-        }
+        for (std::size_t j = wordStart; j < i; ++j)
+            each(codes[j], cyrillic);
         wordStart = i + 1;
     }
+}
+
+// Lower case, ё read as е; Latin look-alikes read as Cyrillic in every word (`always`) or only
+// in the words that hold a Cyrillic letter.
+std::string Key(std::vector<long> codes, bool always)
+{
+    ForEachInWords(codes, always, [](long& code, bool cyrillic) {
+        if (cyrillic)
+            if (const long look = CyrillicLookAlike(code))
+                code = look;
+        code = Lower(code);
+        if (code == 0x0451)
+            code = 0x0435;
+    });
     std::string key;
     for (const long code : codes) {
         if (code < 0)
@@ -251,19 +261,11 @@ std::string ClassShown(std::string_view className)
 std::string LatinLookAlikes(std::string_view text, bool always)
 {
     std::string found;
-    const std::vector<long> codes = Words(text);
-    std::size_t wordStart = 0;
-    for (std::size_t i = 0; i <= codes.size(); ++i) {
-        if (i < codes.size() && codes[i] != ' ')
-            continue;
-        bool cyrillic = always;
-        for (std::size_t j = wordStart; j < i && !cyrillic; ++j)
-            cyrillic = IsCyrillic(codes[j]);
-        for (std::size_t j = wordStart; j < i && cyrillic; ++j)
-            if (CyrillicLookAlike(codes[j]) && found.find(static_cast<char>(codes[j])) == std::string::npos)
-                found += static_cast<char>(codes[j]);
-        wordStart = i + 1;
-    }
+    std::vector<long> codes = Words(text);
+    ForEachInWords(codes, always, [&found](long& code, bool cyrillic) {
+        if (cyrillic && CyrillicLookAlike(code) && found.find(static_cast<char>(code)) == std::string::npos)
+            found += static_cast<char>(code);
+    });
     return found;
 }
 
