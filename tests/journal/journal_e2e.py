@@ -310,6 +310,19 @@ class Case:
         if status != 0:
             raise TestFailure(f"the program ended with status {status} after «Выход»")
 
+    def finish_test(self, name=NAME, class_name=CLASS):
+        """Answers all the questions, the first eleven right, and expects the one record of the
+        finished test with the name and the class given; returns the names of the records."""
+        choices = self.choices(wrong_from=12)
+        for number, choice in enumerate(choices, start=1):
+            self.answer(number, choice)
+        records = poll("the record of the finished test", self.records)
+        if len(records) != 1:
+            raise TestFailure(f"one finished test wrote {records}")
+        self.expect_record(os.path.join(self.folder, JOURNAL, records[0]), True, choices, QUESTIONS,
+                           name=name, class_name=class_name)
+        return records
+
     def expect_record(self, path, finished, choices, answered, name=NAME, class_name=CLASS):
         fields, answers = read_record(path)
         expect = {"Фамилия и имя": name, "Класс": class_name, "Пройден до конца": "да" if finished else "нет"}
@@ -396,13 +409,7 @@ def case_on(case):
     case.start()
     case.open_test_from_start()
     case.give_name(NAME, CLASS)
-    choices = case.choices(wrong_from=12)
-    for number, choice in enumerate(choices, start=1):
-        case.answer(number, choice)
-    records = poll("the record of the finished test", case.records)
-    if len(records) != 1:
-        raise TestFailure(f"one finished test wrote {records}")
-    case.expect_record(os.path.join(case.folder, JOURNAL, records[0]), True, choices, QUESTIONS)
+    records = case.finish_test()
     case.close_course_window()
 
     # A test broken off after five answers: the window is closed.
@@ -507,14 +514,7 @@ def case_class_list(case):
     wait_gone(DIALOG_TITLE, "the name dialog to take the name chosen from the list")
     case.named = True
     wait_focus(case.course, "the keyboard focus back on the course window")
-    choices = case.choices(wrong_from=12)
-    for number, choice in enumerate(choices, start=1):
-        case.answer(number, choice)
-    records = poll("the record of the finished test", case.records)
-    if len(records) != 1:
-        raise TestFailure(f"one finished test wrote {records}")
-    case.expect_record(os.path.join(case.folder, JOURNAL, records[0]), True, choices, QUESTIONS,
-                       name="Иванова Мария", class_name="9Б")
+    case.finish_test(name="Иванова Мария", class_name="9Б")
     case.close_course_window()
     case.exit_program()
 
